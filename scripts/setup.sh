@@ -5,7 +5,7 @@
 #   scripts/setup.sh --ci     also what the CI run needs beyond them
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev libmariadbd-dev)
 if [[ "${1:-}" == "--ci" ]]; then
   packages+=()
 fi

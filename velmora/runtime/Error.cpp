@@ -5,7 +5,7 @@ namespace velmora::runtime {
 Error::Error(std::int32_t number) : Error(number, StandardDescription(number)) {}
 
 Error::Error(std::int32_t number, std::string description, std::string source)
-    : std::runtime_error(description), number_(number), description_(std::move(description)),
+    : std::runtime_error(source.empty() ? description : description + " (" + source + ")"), number_(number), description_(std::move(description)),
       source_(std::move(source)) {}
 
 std::string Error::StandardDescription(std::int32_t number) {

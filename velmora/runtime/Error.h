@@ -30,8 +30,15 @@ class Error : public std::runtime_error {
 public:
     // An error with the standard description of `number` (see StandardDescription).
     explicit Error(std::int32_t number);
-    // An error with its own description; `source` names where it was raised (may be empty).
+    // An error with its own description; `source` says where it was raised and, for the runtime's
+    // own numbers, what failed (may be empty). what() gives "description (source)".
     Error(std::int32_t number, std::string description, std::string source = {});
+
+    // A runtime error: the standard description of `number`, and `detail` (what failed and where)
+    // as its source.
+    static Error Runtime(std::int32_t number, std::string detail) {
+        return Error(number, StandardDescription(number), std::move(detail));
+    }
 
     std::int32_t Number() const noexcept { return number_; }
     const std::string& Description() const noexcept { return description_; }

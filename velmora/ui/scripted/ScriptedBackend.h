@@ -1,0 +1,74 @@
+#pragma once
+// ScriptedBackend is the rendering for tests and automation: the answers the user would give are
+// queued in advance, each message takes the next one, and everything shown is kept in a transcript
+// that a test can inspect or print. It never invents an answer: a message with no answer queued,
+// or with a queued answer its buttons do not offer, raises a runtime::Error (still recorded in the
+// transcript, with no answer), so a test that forgot an answer fails loudly instead of passing by
+// accident. It also records every mouse pointer the library sets. A test (or the command-line host)
+// creates it, installs it as the backend in use and keeps a shared_ptr to read the transcript.
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "velmora/ui/Backend.h"
+
+namespace velmora::ui::scripted {
+
+class ScriptedBackend : public Backend {
+public:
+    // Error numbers of the refusals (library numbers; the description names the message).
+    static constexpr std::int32_t NoAnswerQueued = 1001;
+    static constexpr std::int32_t AnswerNotOffered = 1002;
+
+    // One message as it was shown.
+    struct Shown {
+        std::string prompt;
+        std::string title;             // resolved: the default title when the caller gave none
+        std::int32_t buttons = 0;      // the whole style
+        std::string helpFile;
+        std::int32_t helpContext = 0;
+        std::int32_t answer = 0;       // 0 when the backend refused to answer
+    };
+
+    ScriptedBackend() = default;
+
+    std::string TypeName() const override { return "ScriptedBackend"; }
+
+    // Queues the answer (a VbMsgBoxResult code) of a later message; answers are taken in the order
+    // queued. Codes are checked only when a message takes them.
+    void QueueAnswer(int answer);
+    void QueueAnswers(std::initializer_list<int> answers);
+    // Number of queued answers not yet taken.
+    std::size_t PendingAnswers() const noexcept { return answers_.size(); }
+    // Drops the queued answers.
+    void ClearAnswers() noexcept { answers_.clear(); }
+
+    // Every message shown since creation or the last Clear, in order.
+    const std::vector<Shown>& Transcript() const noexcept { return transcript_; }
+    // Every mouse pointer set since creation or the last Clear, in order (repeats included).
+    const std::vector<int>& PointerHistory() const noexcept { return pointers_; }
+    // Empties the transcript and the pointer history (queued answers stay).
+    void Clear() noexcept;
+
+    // The transcript as text, one line per message:
+    //   [Title] prompt {Abort|Retry|Ignore; Critical} -> Retry
+    // Line breaks inside the prompt or title show as "\n"; a refused message ends in "-> (no answer)".
+    std::string TranscriptText() const;
+    // One message in that form (without the line break).
+    static std::string Describe(const Shown& shown);
+
+protected:
+    // Takes the next queued answer. Raises NoAnswerQueued when the queue is empty and
+    // AnswerNotOffered when the set has no such button (that answer is used up).
+    int ShowMessage(const MessageRequest& request) override;
+    void ShowMousePointer(int pointer) override;
+
+private:
+    std::deque<int> answers_;
+    std::vector<Shown> transcript_;
+    std::vector<int> pointers_;
+};
+
+} // namespace velmora::ui::scripted
