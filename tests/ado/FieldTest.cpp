@@ -220,7 +220,8 @@ TEST(FieldValue, AssignmentConvertsToTheStorageKindOrRaisesTheConversionError) {
         } else {
             const auto e = ErrorOf([&] { field->Value(c.value); });
             EXPECT_EQ(e.Number(), c.error) << e.Description();
-            EXPECT_THAT(e.Description(), HasSubstr("'Campo'"));
+            // The error names the field (in the source, for the runtime's own numbers).
+            EXPECT_THAT(std::string(e.what()), HasSubstr("'Campo'"));
             EXPECT_TRUE(field->Value().IsNull()) << "a refused value changes nothing";
         }
     }

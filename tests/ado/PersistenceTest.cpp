@@ -32,7 +32,7 @@ using ::testing::HasSubstr;
 // One column per storage kind (and per kind of text or binary type), each with a list of values
 // that are hard to keep: extremes, Nulls, empty and non-ASCII text, bytes with zeros.
 struct Column {
-    FieldSpec spec;
+    FieldSpec def;
     std::vector<Variant> values;
 };
 
@@ -67,13 +67,13 @@ std::vector<Column> EveryKind() {
 }
 
 std::shared_ptr<Recordset> Build(const std::vector<Column>& columns) {
-    std::vector<FieldSpec> specs;
-    for (const Column& c : columns) specs.push_back(c.spec);
+    std::vector<FieldSpec> defs;
+    for (const Column& c : columns) defs.push_back(c.def);
     std::vector<std::vector<Variant>> rows(columns.front().values.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (const Column& c : columns) rows[r].push_back(c.values[r]);
     auto rs = std::make_shared<Recordset>();
-    rs->OpenRows(specs, rows);
+    rs->OpenRows(defs, rows);
     return rs;
 }
 
@@ -105,12 +105,12 @@ TEST(Persistence, EveryStorageKindAndNullSurvivesARoundTrip) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const auto& f = copy->Fields()->Item(static_cast<std::int32_t>(c));
         const auto& original = rs->Fields()->Item(static_cast<std::int32_t>(c));
-        EXPECT_EQ(f->Spec(), original->Spec()) << f->Name();
+        EXPECT_EQ(f->Definition(), original->Definition()) << f->Name();
     }
     for (std::size_t r = 0; r < 4; ++r) {
         copy->AbsolutePosition(static_cast<std::int32_t>(r + 1));
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            SCOPED_TRACE("row " + std::to_string(r + 1) + ", " + columns[c].spec.name);
+            SCOPED_TRACE("row " + std::to_string(r + 1) + ", " + columns[c].def.name);
             const Variant& got = copy->Value(static_cast<std::int32_t>(c));
             EXPECT_TRUE(SameValue(got, columns[c].values[r])) << Show(got) << " instead of " << Show(columns[c].values[r]);
         }
@@ -239,7 +239,7 @@ TEST(PersistenceErrors, ForeignNewerAndDamagedBytesGetClearErrors) {
         // The header, then the definition of field 1: "Logico" (6 bytes) and 14 bytes of numbers,
         // then every other field; the first value's tag follows the row count.
         std::size_t p = 16;
-        for (const Column& c : EveryKind()) p += 4 + c.spec.name.size() + 14;
+        for (const Column& c : EveryKind()) p += 4 + c.def.name.size() + 14;
         return p + 8;
     }();
     ASSERT_EQ(static_cast<unsigned char>(good[firstTag]), 11u) << "the first value is the Boolean True";

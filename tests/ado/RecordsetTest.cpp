@@ -339,6 +339,13 @@ TEST_F(RecordsetFixture, CancelUpdateDropsTheEditAndReturnsFromAddNew) {
     rs->AddNew();
     rs->CancelUpdate();
     EXPECT_TRUE(rs->IsEOF());
+
+    rs->AbsolutePosition(4);
+    rs->AddNew();
+    rs->Delete(); // cancels the new record, deletes nothing
+    EXPECT_EQ(rs->EditMode(), adEditNone);
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_EQ(Codigo(), 4);
 }
 
 TEST_F(RecordsetFixture, MovingOffAnEditedRowStoresTheEdit) {

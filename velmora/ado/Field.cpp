@@ -6,14 +6,14 @@
 
 namespace velmora::ado {
 
-Field::Field(FieldSpec spec, std::int32_t index, Recordset* owner, std::weak_ptr<const void> alive)
-    : spec_(std::move(spec)), kind_(*ado::StorageKind(spec_.type)), index_(index), owner_(owner),
+Field::Field(FieldSpec def, std::int32_t index, Recordset* owner, std::weak_ptr<const void> alive)
+    : def_(std::move(def)), kind_(*ado::StorageKind(def_.type)), index_(index), owner_(owner),
       alive_(std::move(alive)) {}
 
 Recordset& Field::Owner(const char* member) const {
     if (owner_ == nullptr || alive_.expired())
         throw AdoError(adErr::ObjectNotSet,
-                       "Field '" + spec_.name + "' no longer belongs to a record set (the record set was destroyed, "
+                       "Field '" + def_.name + "' no longer belongs to a record set (the record set was destroyed, "
                        "or opened again with other fields).",
                        std::string("Field.") + member);
     return *owner_;
@@ -26,9 +26,9 @@ void Field::Value(const runtime::Variant& value) { Owner("Value").AssignField(in
 std::int32_t Field::ActualSize() const {
     const runtime::Variant& v = Owner("ActualSize").FieldValue(index_, "ActualSize");
     if (v.IsNull() || v.IsEmpty()) return 0;
-    if (kind_ != runtime::VarType::String) return spec_.definedSize;
+    if (kind_ != runtime::VarType::String) return def_.definedSize;
     const std::string& s = v.AsString();
-    switch (spec_.type) {
+    switch (def_.type) {
     case adBinary:
     case adVarBinary:
     case adLongVarBinary: return static_cast<std::int32_t>(s.size());

@@ -26,16 +26,16 @@ class Field : public runtime::Object {
 public:
     std::string TypeName() const override { return "Field"; }
 
-    const std::string& Name() const noexcept { return spec_.name; }
-    DataTypeEnum Type() const noexcept { return spec_.type; }
+    const std::string& Name() const noexcept { return def_.name; }
+    DataTypeEnum Type() const noexcept { return def_.type; }
     // Characters for text types, bytes for binary types, the width for fixed-width types.
-    std::int32_t DefinedSize() const noexcept { return spec_.definedSize; }
+    std::int32_t DefinedSize() const noexcept { return def_.definedSize; }
     // FieldAttributeEnum flags.
-    std::int32_t Attributes() const noexcept { return spec_.attributes; }
-    std::uint8_t Precision() const noexcept { return spec_.precision; }
-    std::uint8_t NumericScale() const noexcept { return spec_.numericScale; }
+    std::int32_t Attributes() const noexcept { return def_.attributes; }
+    std::uint8_t Precision() const noexcept { return def_.precision; }
+    std::uint8_t NumericScale() const noexcept { return def_.numericScale; }
     // The whole definition.
-    const FieldSpec& Spec() const noexcept { return spec_; }
+    const FieldSpec& Definition() const noexcept { return def_; }
     // The Variant kind the values are stored as.
     runtime::VarType StorageKind() const noexcept { return kind_; }
     // 0-based position in the Fields collection.
@@ -60,12 +60,12 @@ public:
 private:
     friend class Fields;
     friend class Recordset;
-    Field(FieldSpec spec, std::int32_t index, Recordset* owner, std::weak_ptr<const void> alive);
+    Field(FieldSpec def, std::int32_t index, Recordset* owner, std::weak_ptr<const void> alive);
 
     Recordset& Owner(const char* member) const;
     void Detach() noexcept { owner_ = nullptr; }
 
-    FieldSpec spec_;
+    FieldSpec def_;
     runtime::VarType kind_;
     std::int32_t index_;
     Recordset* owner_;                // valid while alive_ has not expired

@@ -206,10 +206,12 @@ std::string Describe(const Variant& v) {
 
 [[noreturn]] void Fail(const runtime::Error& cause, const FieldSpec& f, const Variant& v, std::string_view where,
                        const std::string& source) {
-    std::string text = cause.Description() + ": field " + Quote(f.name) + " (" + DataTypeName(f.type) +
-                       ") cannot take " + Describe(v);
-    if (!where.empty()) text += " (" + std::string(where) + ")";
-    throw runtime::Error(cause.Number(), std::move(text), source);
+    // The runtime's numbers keep their standard description; what failed goes into the source.
+    std::string detail = source + ": field " + Quote(f.name) + " (" + DataTypeName(f.type) + ") cannot take " +
+                         Describe(v);
+    if (!where.empty()) detail += " (" + std::string(where) + ")";
+    if (!cause.Source().empty()) detail += "; " + cause.Source();
+    throw runtime::Error(cause.Number(), cause.Description(), std::move(detail));
 }
 
 [[noreturn]] void FailSteps(const FieldSpec& f, std::string_view problem, std::string_view where,
@@ -230,38 +232,38 @@ double WholeInRange(double d, double lo, double hi, bool hiOpen) {
 
 } // namespace
 
-FieldSpec NormalizeFieldSpec(FieldSpec spec, const std::string& source, bool requireName) {
-    if (requireName && spec.name.empty())
-        throw AdoError(adErr::InvalidArgument, "A field needs a name (type " + DataTypeName(spec.type) + ").", source);
-    if (!StorageKind(spec.type))
+FieldSpec NormalizeFieldSpec(FieldSpec def, const std::string& source, bool requireName) {
+    if (requireName && def.name.empty())
+        throw AdoError(adErr::InvalidArgument, "A field needs a name (type " + DataTypeName(def.type) + ").", source);
+    if (!StorageKind(def.type))
         throw AdoError(adErr::InvalidArgument,
-                       "Field " + Quote(spec.name) + ": " + DataTypeName(spec.type) +
+                       "Field " + Quote(def.name) + ": " + DataTypeName(def.type) +
                            " cannot be the type of a record-set field.",
                        source);
-    if (spec.definedSize < 0)
+    if (def.definedSize < 0)
         throw AdoError(adErr::InvalidArgument,
-                       "Field " + Quote(spec.name) + ": the defined size " + std::to_string(spec.definedSize) +
+                       "Field " + Quote(def.name) + ": the defined size " + std::to_string(def.definedSize) +
                            " is negative.",
                        source);
-    const std::int32_t width = FixedWidth(spec.type);
+    const std::int32_t width = FixedWidth(def.type);
     if (width != 0) {
-        spec.definedSize = width;
-    } else if (spec.definedSize == 0) {
-        spec.definedSize = IsLongType(spec.type) ? Unlimited : 255;
+        def.definedSize = width;
+    } else if (def.definedSize == 0) {
+        def.definedSize = IsLongType(def.type) ? Unlimited : 255;
     }
-    if (spec.attributes == adFldUnspecified) {
+    if (def.attributes == adFldUnspecified) {
         std::int32_t a = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
-        if (width != 0 || spec.type == adChar || spec.type == adWChar || spec.type == adBinary) a |= adFldFixed;
-        if (IsLongType(spec.type) || (width == 0 && spec.definedSize > 255)) a |= adFldLong;
-        spec.attributes = a;
+        if (width != 0 || def.type == adChar || def.type == adWChar || def.type == adBinary) a |= adFldFixed;
+        if (IsLongType(def.type) || (width == 0 && def.definedSize > 255)) a |= adFldLong;
+        def.attributes = a;
     }
-    if (spec.precision == 0) spec.precision = DefaultPrecision(spec.type);
-    if (spec.type == adCurrency) {
-        spec.numericScale = 4;
-    } else if (spec.type == adSingle || spec.type == adDouble || !IsNumericType(spec.type)) {
-        spec.numericScale = 255;
+    if (def.precision == 0) def.precision = DefaultPrecision(def.type);
+    if (def.type == adCurrency) {
+        def.numericScale = 4;
+    } else if (def.type == adSingle || def.type == adDouble || !IsNumericType(def.type)) {
+        def.numericScale = 255;
     }
-    return spec;
+    return def;
 }
 
 Variant ConvertToField(const FieldSpec& f, const Variant& v, std::string_view where, const std::string& source) {

@@ -35,7 +35,7 @@
 //     enforced: a column takes Null whatever its attributes say.
 //   - Precision: the decimal digits of numeric types (TinyInt 3, SmallInt 5, Integer 10, BigInt 19,
 //     UnsignedBigInt 20, Single 7, Double 15, Currency 19, Decimal/Numeric 18, ...); 255 ("does not
-//     apply") for the other types. A precision given in the spec is kept.
+//     apply") for the other types. A precision given in the definition is kept.
 //   - NumericScale: Currency 4; 255 for Single, Double and non-numeric types; as given otherwise.
 #include <cstdint>
 #include <optional>
@@ -67,10 +67,10 @@ std::string DataTypeName(DataTypeEnum type);
 // The name of a Variant kind ("Long", "String", ...), for error texts.
 std::string KindName(runtime::VarType kind);
 
-// The spec with its defaults filled in (see above). Raises adErr::InvalidArgument (3001), naming
+// The definition with its defaults filled in (see above). Raises adErr::InvalidArgument (3001), naming
 // the column, for an unsupported type, a negative size or - when `requireName` - an empty name.
 // `source` is the member reported in the error ("Fields.Append").
-FieldSpec NormalizeFieldSpec(FieldSpec spec, const std::string& source, bool requireName = true);
+FieldSpec NormalizeFieldSpec(FieldSpec def, const std::string& source, bool requireName = true);
 
 // `value` converted to the storage kind of the (normalized) column, as Field::Value assignment
 // stores it:

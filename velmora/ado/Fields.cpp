@@ -28,17 +28,17 @@ void Fields::Append(std::string name, DataTypeEnum type, std::int32_t definedSiz
         throw AdoError(adErr::ObjectOpen,
                        "Fields can be appended only while the record set is closed (appending '" + name + "').",
                        "Fields.Append");
-    FieldSpec spec = NormalizeFieldSpec(FieldSpec{std::move(name), type, definedSize, attributes}, "Fields.Append");
-    if (IndexOf(spec.name))
-        throw AdoError(adErr::ObjectInCollection, "A field named '" + spec.name + "' is already defined.",
+    FieldSpec def = NormalizeFieldSpec(FieldSpec{std::move(name), type, definedSize, attributes}, "Fields.Append");
+    if (IndexOf(def.name))
+        throw AdoError(adErr::ObjectInCollection, "A field named '" + def.name + "' is already defined.",
                        "Fields.Append");
-    Add(std::move(spec));
+    Add(std::move(def));
 }
 
-void Fields::Add(FieldSpec spec) {
+void Fields::Add(FieldSpec def) {
     const auto index = static_cast<std::int32_t>(items_.size());
-    byName_.emplace(runtime::FoldCase(spec.name), index);
-    items_.push_back(std::shared_ptr<Field>(new Field(std::move(spec), index, owner_, alive_)));
+    byName_.emplace(runtime::FoldCase(def.name), index);
+    items_.push_back(std::shared_ptr<Field>(new Field(std::move(def), index, owner_, alive_)));
 }
 
 const std::shared_ptr<Field>& Fields::Item(std::int32_t index) const {
@@ -86,18 +86,18 @@ std::optional<std::int32_t> Fields::IndexOf(std::string_view name) const {
     return it->second;
 }
 
-std::vector<FieldSpec> Fields::Specs() const {
-    std::vector<FieldSpec> specs;
-    specs.reserve(items_.size());
-    for (const auto& f : items_) specs.push_back(f->Spec());
-    return specs;
+std::vector<FieldSpec> Fields::Definitions() const {
+    std::vector<FieldSpec> defs;
+    defs.reserve(items_.size());
+    for (const auto& f : items_) defs.push_back(f->Definition());
+    return defs;
 }
 
-void Fields::Reset(const std::vector<FieldSpec>& specs) {
+void Fields::Reset(const std::vector<FieldSpec>& defs) {
     for (auto& f : items_) f->Detach();
     items_.clear();
     byName_.clear();
-    for (const FieldSpec& s : specs) Add(s);
+    for (const FieldSpec& s : defs) Add(s);
 }
 
 } // namespace velmora::ado

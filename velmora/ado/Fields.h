@@ -58,11 +58,11 @@ private:
     Fields(Recordset* owner, std::weak_ptr<const void> alive);
 
     // The definitions, in order.
-    std::vector<FieldSpec> Specs() const;
-    // Replaces the columns with `specs` (already normalized, names distinct); the Field objects of
-    // the previous columns are detached.
-    void Reset(const std::vector<FieldSpec>& specs);
-    void Add(FieldSpec spec);
+    std::vector<FieldSpec> Definitions() const;
+    // Replaces the columns with `defs` (already normalized); the Field objects of the previous
+    // columns are detached.
+    void Reset(const std::vector<FieldSpec>& defs);
+    void Add(FieldSpec def);
 
     Recordset* owner_;
     std::weak_ptr<const void> alive_;

@@ -326,7 +326,7 @@ void Recordset::Open(std::shared_ptr<Stream> source, CursorTypeEnum cursorType, 
     const std::int64_t start = source->Position();
     RecordsetFormat::Content content = RecordsetFormat::Read(std::string_view(bytes).substr(static_cast<std::size_t>(start)));
     source->Position(start + static_cast<std::int64_t>(content.size));
-    if (fields_->Specs() != content.fields) fields_->Reset(content.fields);
+    if (fields_->Definitions() != content.fields) fields_->Reset(content.fields);
     OpenStore(std::move(content.rows), cursorType, lockType);
 }
 
@@ -364,7 +364,7 @@ void Recordset::OpenRows(std::vector<FieldSpec> fields, std::vector<std::vector<
             values.push_back(std::move(row[c]));
         }
     }
-    if (fields_->Specs() != fields) fields_->Reset(fields);
+    if (fields_->Definitions() != fields) fields_->Reset(fields);
     OpenStore(std::make_shared<RowStore>(width, std::move(values)), cursorType, lockType);
 }
 
@@ -454,40 +454,40 @@ void Recordset::Delete() {
 
 const Variant& Recordset::FieldValue(std::int32_t index, const char* member) const {
     const auto field = [&] { return "field '" + fields_->Item(index)->Name() + "'"; };
-    const std::string source = std::string("Field.") + member;
-    if (!store_) throw AdoError(adErr::ObjectClosed, "The record set is closed (reading " + field() + ").", source);
+    const auto source = [&] { return std::string("Field.") + member; };
+    if (!store_) throw AdoError(adErr::ObjectClosed, "The record set is closed (reading " + field() + ").", source());
     const auto f = static_cast<std::size_t>(index);
     if (edit_ == adEditAdd) return buffer_[f];
     if (bof_ || eof_)
-        throw AdoError(adErr::NoCurrentRecord, std::string("Reading ") + field() + (bof_ ? " at BOF." : " at EOF."),
-                       source);
+        throw AdoError(adErr::NoCurrentRecord, "Reading " + field() + (bof_ ? " at BOF." : " at EOF."), source());
     const std::size_t row = ViewRow(pos_);
     if (store_->IsDeleted(row))
         throw AdoError(adErr::NoCurrentRecord,
-                       "Reading " + field() + " of row " + std::to_string(row + 1) + ", which has been deleted.", source);
+                       "Reading " + field() + " of row " + std::to_string(row + 1) + ", which has been deleted.",
+                       source());
     if (edit_ == adEditInProgress && dirty_[f]) return buffer_[f];
     return store_->At(row, f);
 }
 
 void Recordset::AssignField(std::int32_t index, const Variant& value) {
-    const FieldSpec& spec = fields_->Item(index)->Spec();
+    const FieldSpec& def = fields_->Item(index)->Definition();
     const std::string source = "Field.Value";
-    if (!store_) throw AdoError(adErr::ObjectClosed, "The record set is closed (assigning field '" + spec.name + "').", source);
+    if (!store_) throw AdoError(adErr::ObjectClosed, "The record set is closed (assigning field '" + def.name + "').", source);
     if (lockType_ == adLockReadOnly)
         throw AdoError(adErr::FeatureNotAvailable,
-                       "The record set is read-only (lock type adLockReadOnly; assigning field '" + spec.name + "').",
+                       "The record set is read-only (lock type adLockReadOnly; assigning field '" + def.name + "').",
                        source);
     if (edit_ != adEditAdd) {
         if (!OnRow())
             throw AdoError(adErr::NoCurrentRecord,
-                           "Assigning field '" + spec.name + "' " + (bof_ ? "at BOF." : "at EOF."), source);
+                           "Assigning field '" + def.name + "' " + (bof_ ? "at BOF." : "at EOF."), source);
         if (store_->IsDeleted(ViewRow(pos_)))
             throw AdoError(adErr::NoCurrentRecord,
-                           "Assigning field '" + spec.name + "' of row " + std::to_string(ViewRow(pos_) + 1) +
+                           "Assigning field '" + def.name + "' of row " + std::to_string(ViewRow(pos_) + 1) +
                                ", which has been deleted.",
                            source);
     }
-    Variant converted = ConvertToField(spec, value, RowLabel(), source);
+    Variant converted = ConvertToField(def, value, RowLabel(), source);
     const auto f = static_cast<std::size_t>(index);
     if (edit_ == adEditNone) {
         buffer_.assign(store_->Width(), Variant());
@@ -639,7 +639,7 @@ std::shared_ptr<Recordset> Recordset::Clone(LockTypeEnum lockType) const {
     clone->cursorType_ = cursorType_;
     clone->cursorLocation_ = cursorLocation_;
     clone->lockType_ = lockType == adLockUnspecified ? lockType_ : lockType;
-    clone->fields_->Reset(fields_->Specs());
+    clone->fields_->Reset(fields_->Definitions());
     clone->store_ = store_;
     clone->GoFirstOrEmpty();
     return clone;
@@ -659,8 +659,8 @@ void Recordset::Save(std::shared_ptr<Stream> destination, PersistFormatEnum form
     rows.reserve(size);
     for (std::size_t p = 0; p < size; ++p)
         if (LiveAt(p)) rows.push_back(static_cast<std::uint32_t>(ViewRow(p)));
-    const std::vector<FieldSpec> specs = fields_->Specs();
-    std::string bytes = RecordsetFormat::Write(specs, *store_, rows);
+    const std::vector<FieldSpec> defs = fields_->Definitions();
+    std::string bytes = RecordsetFormat::Write(defs, *store_, rows);
     if (destination->State() != adStateOpen) destination->Open();
     destination->Assign(std::move(bytes));
     GoFirstOrEmpty();

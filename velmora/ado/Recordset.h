@@ -28,9 +28,10 @@
 //     the cursor moves).
 //   - A pending edit (a field assigned, or AddNew) is stored first - as Update would - by every
 //     member that moves the cursor or reads the whole set: Move*, AddNew, Find, Filter, Bookmark and
-//     AbsolutePosition assignment, Save. Delete drops a pending edit of the current row (a pending
-//     AddNew is cancelled, as CancelUpdate would). Close drops it. If a clone deleted the row being
-//     edited, its Update has nothing to store and does nothing.
+//     AbsolutePosition assignment, Save. Delete drops a pending edit of the current row; Delete
+//     during AddNew cancels the new record (as CancelUpdate would) and deletes nothing. Close drops
+//     a pending edit. If a clone deleted the row being edited, its Update has nothing to store and
+//     does nothing.
 //   - A new record starts with every value Null. Until Update it has no bookmark (3021) and no
 //     position (AbsolutePosition reads adPosUnknown), and RecordCount does not count it.
 //   - MoveFirst / MoveLast raise 3021 only when BOF and EOF are both True and the view has no row;
@@ -142,7 +143,8 @@ public:
     void Update();
     // Drops the pending edit; cancelling AddNew returns to the row that was current before.
     void CancelUpdate();
-    // Deletes the current row (3021 without one, or when it is already deleted).
+    // Deletes the current row (3021 without one, or when it is already deleted); during AddNew it
+    // cancels the new record instead.
     void Delete();
 
     // --- Navigation --------------------------------------------------------------------------
