@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev libmariadbd-dev)
 if [[ "${1:-}" == "--ci" ]]; then
-  packages+=()
+  packages+=(mariadb-server mariadb-client)
 fi
 
 missing=()

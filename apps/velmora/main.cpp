@@ -1,9 +1,12 @@
 // velmora: the command-line host of the library.
 //
+//   velmora init [--db <connection string>]
+//   velmora sql "<statement>" [--db <connection string>]
 //   velmora list --def <definition> [--data <rows>] [--filter <criteria>] [--find <criteria>]
 //
-// Builds an in-memory list from a definition text and a data text, optionally filters it or finds
-// a row in it, and prints the rows as an aligned table.
+// init creates the sample database and shows the forms each sample user may open; sql runs one
+// statement and prints its rows as an aligned table; list builds an in-memory list from a
+// definition text and a data text, optionally filters it or finds a row in it, and prints it.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "SampleScripts.h"
+#include "SqlScript.h"
+#include "velmora/ado/Connection.h"
 #include "velmora/ado/Field.h"
 #include "velmora/ado/Fields.h"
 #include "velmora/ado/Recordset.h"
@@ -25,13 +33,31 @@ using velmora::runtime::Error;
 
 const char* const Usage =
     "usage:\n"
+    "  velmora init [--db <connection string>]\n"
+    "  velmora sql \"<statement>\" [--db <connection string>]\n"
     "  velmora list --def <definition> [--data <rows>] [--filter <criteria>] [--find <criteria>]\n"
     "\n"
     "  --def     field declarations separated by ';', each a name and a type word\n"
     "            (NUMERO, LOGICO, FECHA; any other word is text): \"Codigo NUMERO; Nombre TEXTO\"\n"
     "  --data    rows separated by ';', values separated by ',': \"1,Uno;2,Dos\"\n"
     "  --filter  keep the rows matching a criterion: \"Nombre LIKE 'U*'\"\n"
-    "  --find    print the first row matching a criterion\n";
+    "  --find    print the first row matching a criterion\n"
+    "  --db      the database: embedded:<data directory>[;Database=<name>] (the default is\n"
+    "            embedded:$HOME/.local/share/velmora/data;Database=velmora_sample), or\n"
+    "            Server=<host>;Port=<n>;User=<u>;Password=<p>;Database=<name>\n";
+
+std::string DefaultDatabase() {
+    const char* home = std::getenv("HOME");
+    const std::string base = home && *home ? std::string(home) + "/.local/share/velmora" : "velmora-data";
+    return "embedded:" + base + "/data;Database=velmora_sample";
+}
+
+std::shared_ptr<velmora::ado::Connection> OpenDatabase(const std::map<std::string, std::string>& options) {
+    auto cn = std::make_shared<velmora::ado::Connection>();
+    auto db = options.find("--db");
+    cn->Open(db != options.end() ? db->second : DefaultDatabase());
+    return cn;
+}
 
 std::string CellText(const velmora::runtime::Variant& v) {
     return v.IsNull() ? "NULL" : velmora::runtime::CStr(v);
@@ -70,6 +96,36 @@ void PrintTable(velmora::ado::Recordset& rs, std::ostream& out, bool onlyCurrent
     out << "(" << cells.size() - 1 << (cells.size() == 2 ? " row" : " rows") << ")\n";
 }
 
+// Runs the sample scripts: the tables are dropped and created again, then filled.
+int Init(const std::map<std::string, std::string>& options) {
+    auto cn = OpenDatabase(options);
+    int count = 0;
+    for (const char* script : {SampleSchemaSql, SampleDataSql})
+        for (const std::string& statement : SqlScript::Statements(script)) {
+            cn->Execute(statement);
+            ++count;
+        }
+    std::cout << "Sample database ready (" << count << " statements).\n\nForms each user may open:\n";
+    auto rs = cn->Execute(
+        "SELECT uf.CodUser AS Usuario, uf.CodForm AS Formulario, f.Titulo, uf.INSERTAR, uf.EDITAR, uf.ELIMINAR "
+        "FROM usuariosform uf JOIN formularios f ON f.IdForm = uf.CodForm ORDER BY uf.CodUser, uf.CodForm");
+    PrintTable(*rs, std::cout, false);
+    return 0;
+}
+
+int Sql(const std::string& statement, const std::map<std::string, std::string>& options) {
+    auto cn = OpenDatabase(options);
+    std::int64_t affected = 0;
+    auto rs = cn->Execute(statement, affected);
+    if (rs && rs->State() == velmora::ado::adStateOpen && rs->Fields()->Count() > 0) {
+        if (rs->RecordCount() > 0) rs->MoveFirst();
+        PrintTable(*rs, std::cout, false);
+    } else {
+        std::cout << affected << (affected == 1 ? " row" : " rows") << " affected\n";
+    }
+    return 0;
+}
+
 int List(const std::map<std::string, std::string>& options) {
     auto def = options.find("--def");
     if (def == options.end()) {
@@ -106,7 +162,17 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     std::map<std::string, std::string> options;
-    for (int i = 2; i < argc; ++i) {
+    std::string statement;
+    int first = 2;
+    if (command == "sql") {
+        if (argc < 3) {
+            std::cerr << "velmora sql: the statement is missing\n" << Usage;
+            return 2;
+        }
+        statement = argv[2];
+        first = 3;
+    }
+    for (int i = first; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
             std::cerr << "velmora: unexpected argument '" << a << "'\n" << Usage;
@@ -116,6 +182,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (command == "list") return List(options);
+        if (command == "init") return Init(options);
+        if (command == "sql") return Sql(statement, options);
         std::cerr << "velmora: unknown command '" << command << "'\n" << Usage;
         return 2;
     } catch (const Error& e) {

@@ -1,0 +1,103 @@
+#pragma once
+// cAplicacion is the object through which a host uses the library. The host creates one, gives it
+// the database access (a data environment, or a bare connection), the signed-in user, the
+// application path and version, the record set of the forms the user may open and the debug
+// switch, and then asks it for forms. Most properties read and write the thread's library-wide
+// state (mApp), so every library object on the thread sees what the host set here; two
+// application objects on one thread share that state, and creating one resets it.
+//
+// The object keeps, of its own: the form last opened (FormLoad), IdxFormLoad for the host, the
+// collection of the forms it opened, the configuration file name handed to BuscarConf, the
+// counter that numbers new program parameters, and the host's event handler.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "velmora/runtime/Object.h"
+
+namespace velmora::runtime {
+class Collection;
+}
+namespace velmora::ado {
+class Connection;
+class Recordset;
+}
+namespace velmora::companion {
+class cEntornoDatos;
+class cParametros;
+}
+namespace velmora::forms {
+class cFormulario;
+}
+
+namespace velmora::app {
+
+class cAplicacionEvents;
+
+class cAplicacion : public runtime::Object {
+public:
+    // Resets the thread's library-wide state: VersionPrg "3.0", a new empty ParametrosAPP, a new
+    // empty ParametrosPrg, ModoDepuracion False, CN Nothing (and the rest of mApp to its initial
+    // values).
+    cAplicacion();
+    ~cAplicacion() override;
+
+    std::string TypeName() const override { return "cAplicacion"; }
+
+    // The form last opened by AddForm (Nothing after a failed or cancelled opening); the host may
+    // assign it.
+    std::shared_ptr<forms::cFormulario> FormLoad;
+    // Kept for the host; never read by the library.
+    std::int16_t IdxFormLoad = 0;
+
+    // --- Library-wide properties: get returns the thread's item, set replaces it. ---------------
+    const std::string& NombreUsuario() const;
+    void NombreUsuario(const std::string& value);
+    // The user's password as the host gave it, kept for the host; the library never shows it.
+    const std::string& ClaveUsuario() const;
+    void ClaveUsuario(const std::string& value);
+    const std::string& AppPath() const;
+    void AppPath(const std::string& value);
+    const std::string& VersionPrg() const;
+    void VersionPrg(const std::string& value);
+    bool ModoDepuracion() const;
+    void ModoDepuracion(bool value);
+    const std::shared_ptr<ado::Connection>& CN() const;
+    void CN(std::shared_ptr<ado::Connection> value);
+    const std::shared_ptr<ado::Recordset>& FormsRS() const;
+    void FormsRS(std::shared_ptr<ado::Recordset> value);
+
+    // The data environment the loaders run their statements through. Setting it stores it and then
+    // stores its connection (Conexion) as CN; setting Nothing raises error 91 after storing it,
+    // as the connection of Nothing cannot be asked for.
+    const std::shared_ptr<companion::cEntornoDatos>& EntornoDatos() const;
+    void EntornoDatos(std::shared_ptr<companion::cEntornoDatos> value);
+
+    // The host's application parameter list (a new empty list after creation; the host may replace
+    // it, with Nothing too).
+    const std::shared_ptr<companion::cParametros>& ParametrosAPP() const;
+    void ParametrosAPP(std::shared_ptr<companion::cParametros> value);
+
+    // The program parameters (a collection of cParametroGral keyed by their ID).
+    const std::shared_ptr<runtime::Collection>& ParametrosPrg() const;
+
+    // --- Events ---------------------------------------------------------------------------------
+    // The host's handler of BuscarConf, VerificarConexion and FormPrev (nullptr: no handler, the
+    // events do nothing). The application object keeps the handler alive.
+    void Events(std::shared_ptr<cAplicacionEvents> handler) { events_ = std::move(handler); }
+    const std::shared_ptr<cAplicacionEvents>& Events() const noexcept { return events_; }
+
+    // --- Form opening state -----------------------------------------------------------------------
+    // The forms this object opened, keyed by their code; created on first use.
+    const std::shared_ptr<runtime::Collection>& FormsAbiertos();
+    // The configuration file name passed to BuscarConf; it keeps what the host last put into it.
+    std::string ArchivoConfig;
+    // Numbers new program parameters.
+    std::uint8_t ContadorParametros = 0;
+
+private:
+    std::shared_ptr<cAplicacionEvents> events_;
+    std::shared_ptr<runtime::Collection> formsAbiertos_;
+};
+
+} // namespace velmora::app
