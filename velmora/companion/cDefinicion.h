@@ -3,7 +3,7 @@
 // file ("Titulo=Facturas", "Cmp0=Numero¬NUMERO¬10", ...). The form loaders create one per section
 // they read, give it the section's text with Definir and ask it for values with ValorClave; a host
 // may do the same. Whoever creates it owns it (a std::shared_ptr like every library object); it
-// keeps a copy of nothing but the entries it parsed.
+// keeps the entries it parsed, not the text.
 //
 // How the text is read:
 //   - A line ends at LF, CRLF or a lone CR.
