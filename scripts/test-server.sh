@@ -20,7 +20,8 @@ start)
     --auth-root-authentication-method=normal --skip-test-db >"$state/install.log" 2>&1
   mariadbd --no-defaults --datadir="$state/data" --socket="$state/socket" --port="$port" \
     --bind-address=127.0.0.1 --user="$(id -un)" --log-error="$state/error.log" \
-    --pid-file="$state/pid" --innodb-buffer-pool-size=64M >/dev/null 2>&1 &
+    --pid-file="$state/pid" --innodb-buffer-pool-size=64M \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
   for _ in $(seq 1 60); do
     mariadb-admin --no-defaults --socket="$state/socket" -uroot ping >/dev/null 2>&1 && break
     sleep 0.5

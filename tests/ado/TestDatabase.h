@@ -35,19 +35,15 @@ public:
     const std::string& Directory() const { return directory_; }
     // The database the tests use.
     const std::string& Database() const { return database_; }
-    // The connection string of the tests' database.
-    const std::string& ConnectionString() const { return connection_; }
+    // The connection string of the tests' database (which exists once this returns).
+    const std::string& ConnectionString() {
+        EnsureCreated();
+        return connection_;
+    }
 
     // A new open connection on the tests' database.
     std::shared_ptr<ado::Connection> Connect() {
-        if (IsServer() && !created_) {
-            ado::Connection admin;
-            admin.Open(server_);
-            admin.Execute("CREATE DATABASE IF NOT EXISTS `" + database_ + "`");
-            created_ = true;
-            // Registered after the library's own exit handler, so it runs before the library stops.
-            std::atexit([] { Instance().Drop(); });
-        }
+        EnsureCreated();
         auto c = std::make_shared<ado::Connection>();
         c->Open(connection_);
         return c;
@@ -57,6 +53,18 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
 private:
+    // On a server, creates the tests' database on first use (dropped when the process exits).
+    void EnsureCreated() {
+        if (IsServer() && !created_) {
+            ado::Connection admin;
+            admin.Open(server_);
+            admin.Execute("CREATE DATABASE IF NOT EXISTS `" + database_ + "` CHARACTER SET utf8mb4");
+            created_ = true;
+            // Registered after the library's own exit handler, so it runs before the library stops.
+            std::atexit([] { Instance().Drop(); });
+        }
+    }
+
     TestDatabase() {
         if (const char* s = std::getenv("VELMORA_TEST_SERVER"); s && *s) {
             server_ = s;
