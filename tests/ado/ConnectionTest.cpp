@@ -684,3 +684,50 @@ TEST(ConnectionParams, ErrorTextsShowPlaceholdersNotValues) {
 
 } // namespace
 } // namespace velmora::ado
+
+namespace velmora::ado {
+namespace {
+
+TEST(RecordsetOpenOnAConnection, MaterialisesAStaticCursorOrLeavesTheRecordSetClosed) {
+    auto cn = dbtest::TestDatabase::Instance().Connect();
+    cn->Execute("CREATE TABLE IF NOT EXISTS rs_open (codigo INT PRIMARY KEY, nombre VARCHAR(30), alta DATE)");
+    cn->Execute("DELETE FROM rs_open");
+    cn->Execute("INSERT INTO rs_open VALUES (1, 'Uno', '2024-01-05'), (2, NULL, NULL), (3, 'Tres', '2024-03-01')");
+
+    Recordset rs;
+    rs.Open("select codigo, nombre, alta from rs_open order by codigo", cn, adOpenStatic, adLockOptimistic, -1);
+    ASSERT_EQ(rs.State(), adStateOpen);
+    EXPECT_EQ(rs.CursorType(), adOpenStatic);
+    EXPECT_EQ(rs.LockType(), adLockOptimistic);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Fields()->Item("Nombre")->Type(), adVarChar);
+    EXPECT_EQ(rs.Fields()->Item("alta")->Type(), adDBDate);
+    EXPECT_EQ(rs.Value("codigo"), runtime::Variant(std::int32_t{1}));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Value("nombre").IsNull());
+    rs.Find("nombre LIKE 'T*'", 0, adSearchForward, runtime::Variant(std::int32_t{adBookmarkFirst}));
+    EXPECT_EQ(rs.Value("codigo"), runtime::Variant(std::int32_t{3}));
+    // Opening an open record set is refused.
+    EXPECT_THROW(rs.Open("select 1", cn), runtime::Error);
+    rs.Close();
+
+    // A failed query leaves it closed with the server's error; so does a null connection.
+    try {
+        rs.Open("select * from rs_open_missing", cn);
+        FAIL() << "no error";
+    } catch (const runtime::Error& e) {
+        EXPECT_EQ(e.Number(), 1146);
+    }
+    EXPECT_EQ(rs.State(), adStateClosed);
+    try {
+        rs.Open("select 1", nullptr);
+        FAIL() << "no error";
+    } catch (const runtime::Error& e) {
+        EXPECT_EQ(e.Number(), adErr::InvalidArgument);
+    }
+    EXPECT_THROW(rs.Open("select 1", std::make_shared<Connection>()), runtime::Error);
+    EXPECT_EQ(rs.State(), adStateClosed);
+}
+
+} // namespace
+} // namespace velmora::ado

@@ -1,5 +1,7 @@
 #include "velmora/ado/Recordset.h"
 
+#include "velmora/ado/Connection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -366,6 +368,23 @@ void Recordset::OpenRows(std::vector<FieldSpec> fields, std::vector<std::vector<
     }
     if (fields_->Definitions() != fields) fields_->Reset(fields);
     OpenStore(std::make_shared<RowStore>(width, std::move(values)), cursorType, lockType);
+}
+
+void Recordset::Open(const std::string& source, const std::shared_ptr<Connection>& connection,
+                     CursorTypeEnum cursorType, LockTypeEnum lockType, std::int32_t) {
+    CheckClosed("Open");
+    ValidateCursor(cursorType, "Open");
+    ValidateLock(lockType, "Open");
+    if (!connection) throw AdoError(adErr::InvalidArgument, "No connection was given for the query.", Src("Open"));
+    if (connection->State() != adStateOpen)
+        throw AdoError(adErr::ObjectClosed, "The connection of the query is closed.", Src("Open"));
+    const LockTypeEnum lock = lockType != adLockUnspecified ? lockType
+                              : lockType_ != adLockUnspecified ? lockType_
+                                                               : adLockReadOnly;
+    const std::shared_ptr<Recordset> result = connection->Execute(source, lock);
+    if (!result || !result->store_) return;  // the statement returned no rows
+    if (fields_->Definitions() != result->fields_->Definitions()) fields_->Reset(result->fields_->Definitions());
+    OpenStore(result->store_, cursorType, lock);
 }
 
 void Recordset::Close() {

@@ -56,6 +56,7 @@
 
 namespace velmora::ado {
 
+class Connection;
 class Field;
 class Fields;
 class RowStore;
@@ -131,6 +132,14 @@ public:
     // kind raises 3001 naming the row and field. The fields replace any appended ones.
     void OpenRows(std::vector<FieldSpec> fields, std::vector<std::vector<runtime::Variant>> rows,
                   CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified);
+    // Opens the record set on the rows of a query run on `connection` (Connection::Execute): a
+    // static client cursor with the query's columns, types, sizes and Nulls; its errors (the
+    // server's number and message) propagate and leave the record set closed. A statement that
+    // returns no rows leaves it closed. A null or closed connection raises 3001 / 3704. `options`
+    // (the platform's command options) is accepted and not used.
+    void Open(const std::string& source, const std::shared_ptr<Connection>& connection,
+              CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
+              std::int32_t options = -1);
     // Drops the rows (for this cursor; clones keep theirs), the filter and any pending edit; the
     // field definitions stay and the record set can be opened again.
     void Close();
