@@ -1,6 +1,7 @@
 // Tests of the database connection: connection strings, the mapping of column types onto record
 // set fields and values, parameters, server errors and sessions. They run on TestDatabase (an
 // embedded database in a temporary directory, or the server named by VELMORA_TEST_SERVER).
+#include "ErrorCapture.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,16 +55,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using velmora::dbtest::TestDatabase;
 
-template <class F>
-runtime::Error ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const runtime::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no runtime::Error was raised";
-    return runtime::Error(0, "none");
-}
+using velmora::test::ErrorOf;
 
 std::shared_ptr<Connection> Connect() { return TestDatabase::Instance().Connect(); }
 

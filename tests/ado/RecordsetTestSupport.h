@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the record-set tests: checking a raised error and showing a Variant readably.
+#include "ErrorCapture.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,17 +13,7 @@
 
 namespace velmora::ado::rstest {
 
-// The error `f` raises; a failure (and a default Error) when it raises none.
-template <class F>
-runtime::Error ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const runtime::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no runtime::Error was raised";
-    return runtime::Error(0, "none");
-}
+using velmora::test::ErrorOf;
 
 // "Kind:text" ("Long:12", "String:abc", "Null"), for comparisons that print well.
 inline std::string Show(const runtime::Variant& v) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the companion tests: a fresh temporary folder per test, writing files byte for
 // byte, and catching a raised runtime::Error.
+#include "ErrorCapture.h"
 #include <gtest/gtest.h>
 
 #include <stdlib.h>  // mkdtemp
@@ -49,16 +50,6 @@ private:
     std::filesystem::path path_;
 };
 
-// The error `f` raises; a test failure (and an Error numbered 0) when it raises none.
-template <class F>
-runtime::Error ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const runtime::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no runtime::Error was raised";
-    return runtime::Error(0, "none");
-}
+using velmora::test::ErrorOf;
 
 } // namespace velmora::companion::test

@@ -1,3 +1,4 @@
+#include "ErrorCapture.h"
 #include "velmora/runtime/Conversions.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,7 @@ void RunCases(const std::vector<Case>& cases) {
     }
 }
 
-template <class F>
-int ErrorNumberOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using velmora::test::ErrorNumberOf;
 
 Variant Cur(std::int64_t scaled) { return Variant(Currency{scaled}); }
 Variant Dt(double serial) { return Variant(Date{serial}); }

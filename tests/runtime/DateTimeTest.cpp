@@ -1,3 +1,4 @@
+#include "ErrorCapture.h"
 #include "velmora/runtime/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@ using namespace velmora::runtime;
 
 namespace {
 
-template <class F>
-int ErrorNumberOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using velmora::test::ErrorNumberOf;
 
 double At(int h, int m, int s) { return TimeSerial(h, m, s); }
 

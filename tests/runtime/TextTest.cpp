@@ -1,3 +1,4 @@
+#include "ErrorCapture.h"
 #include "velmora/runtime/Text.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,7 @@ struct CountAllocations {
 };
 
 // Runs f and returns the number of the runtime::Error raised, 0 when none.
-template <class F>
-int ErrorNumberOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using velmora::test::ErrorNumberOf;
 } // namespace
 
 void* operator new(std::size_t size) {

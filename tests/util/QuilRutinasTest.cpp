@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorCapture.h"
+
 #include "velmora/ado/Field.h"
 #include "velmora/ado/Fields.h"
 #include "velmora/ado/Recordset.h"
@@ -14,14 +16,7 @@ namespace {
 using namespace velmora;
 using runtime::Variant;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const runtime::Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using velmora::test::ErrorNumberOf;
 
 TEST(QuilRutinas, MyTipoMapsNamesAndNumbersInOrder) {
     const struct {
@@ -66,7 +61,7 @@ TEST(QuilRutinas, TipoAdoToQuilNamesEveryTypeFamily) {
     // The names feed back through MyTipo: the time types fall to single-line text.
     EXPECT_EQ(q.MyTipo("Fecha/Hora"), util::TextoSL);
     EXPECT_EQ(q.MyTipo("Hora"), util::TextoSL);
-    EXPECT_EQ(ErrorOf([&] { q.TipoAdoToQuil(nullptr); }), runtime::err::ObjectNotSet);
+    EXPECT_EQ(ErrorNumberOf([&] { q.TipoAdoToQuil(nullptr); }), runtime::err::ObjectNotSet);
 }
 
 TEST(QuilRutinas, RsFreeBuildsTypedRowsAndStaysOnTheFirst) {
@@ -144,7 +139,7 @@ TEST(QuilRutinas, RsFreeFailuresReachTheCaller) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.def) + " / " + c.data);
         std::string def = c.def;
-        EXPECT_EQ(ErrorOf([&] { q.RsFree(def, c.data); }), c.error);
+        EXPECT_EQ(ErrorNumberOf([&] { q.RsFree(def, c.data); }), c.error);
     }
 }
 
@@ -165,7 +160,7 @@ TEST(QuilRutinas, RsFreeCountsAreHeldInBytes) {
     EXPECT_EQ(rs->Fields()->Count(), 256);
     EXPECT_EQ(rs->Value(255), Variant(255.0));
     def = declarations(257);
-    EXPECT_EQ(ErrorOf([&] { q.RsFree(def, ""); }), runtime::err::Overflow);
+    EXPECT_EQ(ErrorNumberOf([&] { q.RsFree(def, ""); }), runtime::err::Overflow);
 }
 
 TEST(QuilRutinas, CloneIsIndependentAndLeavesTheSourceInPlace) {
@@ -191,7 +186,7 @@ TEST(QuilRutinas, CloneIsIndependentAndLeavesTheSourceInPlace) {
     auto filtered = q.Clone(source, ado::adLockReadOnly);
     EXPECT_EQ(filtered->RecordCount(), 2);
     EXPECT_EQ(filtered->LockType(), ado::adLockReadOnly);
-    EXPECT_EQ(ErrorOf([&] { q.Clone(nullptr); }), runtime::err::ObjectNotSet);
+    EXPECT_EQ(ErrorNumberOf([&] { q.Clone(nullptr); }), runtime::err::ObjectNotSet);
 }
 
 TEST(QuilRutinas, FechaAMD) {
