@@ -9,6 +9,7 @@
 #include "velmora/companion/cEntornoDatos.h"
 #include "velmora/companion/cParametros.h"
 #include "velmora/runtime/Collection.h"
+#include "velmora/runtime/Error.h"
 #include "velmora/ui/Backend.h"
 
 namespace velmora::context {
@@ -40,6 +41,14 @@ void mApp::Reset() {
     SucursalActual = 0;
     OpcionError = 0;
     UltimaConsulta.clear();
+}
+
+ui::Backend& mApp::UI() const {
+    if (!Backend)
+        throw runtime::Error::Runtime(runtime::err::ObjectNotSet,
+                                      "mApp.UI: no user-interface backend is set; the host installs one "
+                                      "(scripted, console or Qt) before anything is shown");
+    return *Backend;
 }
 
 companion::ArchivoConf& mApp::ArchivoConf() {

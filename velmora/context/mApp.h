@@ -67,6 +67,9 @@ public:
     // The backend that shows messages and dialogs; nullptr until the host (or the command-line
     // host) sets one.
     std::shared_ptr<ui::Backend> Backend;
+    // The backend in use. Without one it raises error 91 (nothing is shown and nothing waits for an
+    // answer that cannot come).
+    ui::Backend& UI() const;
 
     // The companion global objects, created on first use.
     companion::ArchivoConf& ArchivoConf();

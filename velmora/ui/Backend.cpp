@@ -93,4 +93,15 @@ std::string_view Backend::CaptionOf(int answer) noexcept {
     }
 }
 
+namespace {
+[[noreturn]] void CannotShow(const Backend& backend, const char* dialog) {
+    throw runtime::Error::Runtime(runtime::err::NotSupported,
+                                  backend.TypeName() + ".ShowModal: this rendering cannot show the dialog " + dialog);
+}
+} // namespace
+
+void Backend::ShowDialog(util::FrmMsgBox&, const runtime::ObjectPtr&) { CannotShow(*this, "FrmMsgBox"); }
+void Backend::ShowDialog(util::OutSQL&) { CannotShow(*this, "OutSQL"); }
+void Backend::ShowDialog(util::OrigenFilas&) { CannotShow(*this, "OrigenFilas"); }
+
 } // namespace velmora::ui

@@ -19,6 +19,12 @@
 #include "velmora/ui/MousePointerEnums.h"
 #include "velmora/ui/MsgBoxEnums.h"
 
+namespace velmora::util {
+class FrmMsgBox;
+class OutSQL;
+class OrigenFilas;
+}
+
 namespace velmora::ui {
 
 class Backend : public runtime::Object {
@@ -56,9 +62,14 @@ public:
     // MousePointerConstants raises error 380 (invalid property value) and changes nothing.
     void MousePointer(int pointer);
 
-    // Modal dialogs: each dialog model of velmora/util (FrmMsgBox, OutSQL, OrigenFilas) gets a public
-    // ShowModal(model&) here that forwards to a protected virtual the renderings implement. The
-    // models are named by forward declaration only, so this header keeps depending on runtime alone.
+    // Modal dialogs. The rendering loads and activates the dialog model, delivers the user's actions
+    // to the model's event handlers, and returns when the model has hidden or unloaded itself (the
+    // end of the modal display). `owner` is the owner window (nullptr: none). The models live in
+    // velmora/util and are named here by forward declaration only, so this header keeps depending
+    // on runtime alone. A rendering that cannot show a dialog raises error 438.
+    void ShowModal(util::FrmMsgBox& dialog, const runtime::ObjectPtr& owner = nullptr) { ShowDialog(dialog, owner); }
+    void ShowModal(util::OutSQL& dialog) { ShowDialog(dialog); }
+    void ShowModal(util::OrigenFilas& dialog) { ShowDialog(dialog); }
 
     // The answers a style's button set offers, in the order the buttons show (vbOKOnly: OK;
     // vbAbortRetryIgnore: Abort, Retry, Ignore; ...). An unknown set raises error 5.
@@ -85,6 +96,10 @@ protected:
     virtual int ShowMessage(const MessageRequest& request) = 0;
     // Shows a new mouse pointer (already stored and checked). The default does nothing.
     virtual void ShowMousePointer(int pointer);
+    // The renderings of the dialogs; the defaults raise error 438 naming the backend and dialog.
+    virtual void ShowDialog(util::FrmMsgBox& dialog, const runtime::ObjectPtr& owner);
+    virtual void ShowDialog(util::OutSQL& dialog);
+    virtual void ShowDialog(util::OrigenFilas& dialog);
 
 private:
     int pointer_ = vbDefault;

@@ -61,6 +61,42 @@ public:
     // rows or values in a row (6), no field declared at all (3001).
     std::shared_ptr<ado::Recordset> RsFree(std::string& Definicion, const std::string& datos) const;
 
+    // --- Dialogs (shown through the thread's UI backend, mApp::UI()) ------------------------------
+
+    // The option message box: MsgOpciones (converted to text) lists the button captions separated
+    // by ";" (at most 7 buttons); IdxEnter is the default button, IdxEscape the Escape button and
+    // the answer when the dialog is closed without a button; AnchoBoton 0 means 1500 twips; FormCall
+    // is the owner window (nullptr: none); ContextoAyuda the help context (0: none); a non-empty
+    // Sentencia is offered through the picture button in the SQL viewer. Returns the 0-based index
+    // of the button chosen. Errors reach the caller.
+    std::uint8_t MsgMio(const std::string& MsgTitulo, const std::string& MsgDescripcion,
+                        const runtime::Variant& MsgOpciones, std::uint8_t IdxEnter, std::uint8_t IdxEscape,
+                        std::int16_t AnchoBoton = 0, const runtime::ObjectPtr& FormCall = nullptr,
+                        std::int32_t ContextoAyuda = 0, const std::string& Sentencia = "") const;
+
+    // Shows a text (an SQL statement) in the SQL viewer until the user closes it.
+    void VerSQL(const std::string& Sentencia) const;
+
+    // The lookup chooser: the user picks a row of a query run on the library-wide connection
+    // (lower-cased as a whole), or of an in-memory list when TipoRS is exactly "UBOUND" (built by
+    // RsFree from DefRS and DefDatos; an empty DefRS is replaced in the caller's variable too).
+    // fAncCol: column widths in twips separated by ";"; fParIni: the initial search text; fColDep:
+    // the returned column counted from 1 (0: the first). True when a row was chosen: fValDev gets
+    // the text of the returned column, Descripcion the second column's value (kept when it is Null
+    // or there is one column), Registro the row as "Col=value|Col=value"; NumReg gets the number of
+    // rows offered. False when the user cancelled, nothing was offered or the list could not be
+    // built. With ModoDepuracion off a failing step is skipped; with it on, errors reach the caller.
+    bool Escoger(std::string& fAncCol, const std::string& fParIni, std::int32_t& fColDep, runtime::Variant& fValDev,
+                 std::string& fSQL, std::string& Descripcion, std::string& Registro, std::int32_t& NumReg,
+                 const std::string& TipoRS, std::string& DefRS, std::string& DefDatos) const;
+    // The same with the optional arguments left out (TipoRS "BOUND", no in-memory list).
+    bool Escoger(std::string& fAncCol, const std::string& fParIni, std::int32_t& fColDep, runtime::Variant& fValDev,
+                 std::string& fSQL) const;
+    bool Escoger(std::string& fAncCol, const std::string& fParIni, std::int32_t& fColDep, runtime::Variant& fValDev,
+                 std::string& fSQL, std::string& Descripcion) const;
+    bool Escoger(std::string& fAncCol, const std::string& fParIni, std::int32_t& fColDep, runtime::Variant& fValDev,
+                 std::string& fSQL, std::string& Descripcion, std::string& Registro, std::int32_t& NumReg) const;
+
     // The date as "yyyy/mm/dd": the year's digits left-aligned in four characters (padded with
     // spaces on the right), month and day with two digits; no time.
     std::string FechaAMD(runtime::Date FechaVB) const;

@@ -49,6 +49,7 @@ void ScriptedBackend::QueueAnswers(std::initializer_list<int> answers) {
 void ScriptedBackend::Clear() noexcept {
     transcript_.clear();
     pointers_.clear();
+    dialogs_.clear();
 }
 
 int ScriptedBackend::ShowMessage(const MessageRequest& request) {
@@ -108,6 +109,33 @@ std::string ScriptedBackend::TranscriptText() const {
         text += '\n';
     }
     return text;
+}
+
+void ScriptedBackend::QueueTyping(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (n == 1 || i + n > text.size()) {
+            QueueKeyPress(lead);
+            ++i;
+            continue;
+        }
+        int cp = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        QueueKeyPress(cp);
+        i += n;
+    }
+}
+
+ScriptedBackend::Action ScriptedBackend::NextAction(std::string_view dialog) {
+    if (actions_.empty())
+        throw runtime::Error(NoActionQueued,
+                             "Scripted backend: the dialog " + std::string(dialog) +
+                                 " waits for a user action and none is queued",
+                             "ScriptedBackend.ShowModal");
+    const Action a = actions_.front();
+    actions_.pop_front();
+    return a;
 }
 
 } // namespace velmora::ui::scripted

@@ -10,6 +10,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/ui/Backend.h"
@@ -49,7 +50,8 @@ public:
     const std::vector<Shown>& Transcript() const noexcept { return transcript_; }
     // Every mouse pointer set since creation or the last Clear, in order (repeats included).
     const std::vector<int>& PointerHistory() const noexcept { return pointers_; }
-    // Empties the transcript and the pointer history (queued answers stay).
+    // Empties the transcript, the pointer history and the dialog log (queued answers and actions
+    // stay).
     void Clear() noexcept;
 
     // The transcript as text, one line per message:
@@ -59,7 +61,57 @@ public:
     // One message in that form (without the line break).
     static std::string Describe(const Shown& shown);
 
+    // --- Dialogs ----------------------------------------------------------------------------
+    // Error number when a dialog waits for an action and none is queued.
+    static constexpr std::int32_t NoActionQueued = 1003;
+
+    // One user action on a modal dialog. Actions are taken in the order queued by whichever dialog
+    // is showing: a dialog opened from another (the SQL viewer over the message box) takes the next
+    // actions until it closes, then the outer dialog goes on.
+    struct Action {
+        enum class Kind {
+            Click,     // press button `value` (the message box's Boton(value), the viewer's OK = 0)
+            Logo,      // press the message box's picture button
+            Enter,     // the Enter key
+            Escape,    // the Escape key
+            Close,     // the window's close box
+            KeyDown,   // key code `value` with shift mask `shift` (the chooser's keys: arrows, F4...)
+            KeyPress,  // typed character: `value` is its code point (8 is Backspace)
+        };
+        Kind kind = Kind::Enter;
+        int value = 0;
+        int shift = 0;
+    };
+    void QueueAction(Action action) { actions_.push_back(action); }
+    void QueueClick(int button) { QueueAction({Action::Kind::Click, button, 0}); }
+    void QueueLogo() { QueueAction({Action::Kind::Logo, 0, 0}); }
+    void QueueEnter() { QueueAction({Action::Kind::Enter, 13, 0}); }
+    void QueueEscape() { QueueAction({Action::Kind::Escape, 27, 0}); }
+    void QueueClose() { QueueAction({Action::Kind::Close, 0, 0}); }
+    void QueueKeyDown(int keyCode, int shift = 0) { QueueAction({Action::Kind::KeyDown, keyCode, shift}); }
+    void QueueKeyPress(int character) { QueueAction({Action::Kind::KeyPress, character, 0}); }
+    // One KeyPress per character (code point) of the UTF-8 text.
+    void QueueTyping(std::string_view text);
+    std::size_t PendingActions() const noexcept { return actions_.size(); }
+    void ClearActions() noexcept { actions_.clear(); }
+
+    // One dialog as it was shown: its kind ("FrmMsgBox", "OutSQL", "OrigenFilas") and what a person
+    // would have seen, as lines of text (captions, message, buttons with their geometry, status
+    // line, ...), recorded by the rendering of each dialog; `actions` lists what the script did.
+    struct DialogShown {
+        std::string kind;
+        std::vector<std::string> lines;
+        std::vector<std::string> actions;
+    };
+    const std::vector<DialogShown>& Dialogs() const noexcept { return dialogs_; }
+
 protected:
+    // Takes the next queued action for the dialog named `dialog`; raises NoActionQueued (the
+    // description names the dialog) when there is none, so a script that forgot an action fails
+    // instead of hanging.
+    Action NextAction(std::string_view dialog);
+    std::vector<DialogShown>& DialogLog() noexcept { return dialogs_; }
+
     // Takes the next queued answer. Raises NoAnswerQueued when the queue is empty and
     // AnswerNotOffered when the set has no such button (that answer is used up).
     int ShowMessage(const MessageRequest& request) override;
@@ -67,6 +119,8 @@ protected:
 
 private:
     std::deque<int> answers_;
+    std::deque<Action> actions_;
+    std::vector<DialogShown> dialogs_;
     std::vector<Shown> transcript_;
     std::vector<int> pointers_;
 };
