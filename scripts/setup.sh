@@ -5,7 +5,8 @@
 #   scripts/setup.sh --ci     also what the CI run needs beyond them
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev libmariadbd-dev)
+packages=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev libmariadbd-dev
+          qt6-base-dev fonts-dejavu-core tmux)
 if [[ "${1:-}" == "--ci" ]]; then
   packages+=(mariadb-server mariadb-client)
 fi
