@@ -3,10 +3,12 @@
 //   velmora init [--db <connection string>]
 //   velmora sql "<statement>" [--db <connection string>]
 //   velmora list --def <definition> [--data <rows>] [--filter <criteria>] [--find <criteria>]
+//   velmora choose --def <definition> --data <rows> [--widths <text>] [--search <text>] [--ui console|qt]
 //
 // init creates the sample database and shows the forms each sample user may open; sql runs one
 // statement and prints its rows as an aligned table; list builds an in-memory list from a
-// definition text and a data text, optionally filters it or finds a row in it, and prints it.
+// definition text and a data text, optionally filters it or finds a row in it, and prints it;
+// choose offers such a list in the lookup chooser and prints the row the user chose.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -25,7 +27,14 @@
 #include "velmora/runtime/Conversions.h"
 #include "velmora/runtime/Error.h"
 #include "velmora/runtime/Text.h"
+#include "velmora/context/mApp.h"
+#include "velmora/ui/console/ConsoleBackend.h"
 #include "velmora/util/QuilRutinas.h"
+#ifdef VELMORA_APP_WITH_QT
+#include <QApplication>
+
+#include "velmora/ui/qt/QtBackend.h"
+#endif
 
 namespace {
 
@@ -36,12 +45,17 @@ const char* const Usage =
     "  velmora init [--db <connection string>]\n"
     "  velmora sql \"<statement>\" [--db <connection string>]\n"
     "  velmora list --def <definition> [--data <rows>] [--filter <criteria>] [--find <criteria>]\n"
+    "  velmora choose --def <definition> --data <rows> [--widths <text>] [--search <text>] [--ui console|qt]\n"
     "\n"
     "  --def     field declarations separated by ';', each a name and a type word\n"
     "            (NUMERO, LOGICO, FECHA; any other word is text): \"Codigo NUMERO; Nombre TEXTO\"\n"
     "  --data    rows separated by ';', values separated by ',': \"1,Uno;2,Dos\"\n"
     "  --filter  keep the rows matching a criterion: \"Nombre LIKE 'U*'\"\n"
     "  --find    print the first row matching a criterion\n"
+    "  --widths  choose: column widths in twips separated by ';' (default 1500 for each field)\n"
+    "  --search  choose: the initial search text (rows whose first column begins with it)\n"
+    "  --ui      choose: console (the default) or qt (when built with the Qt dialogs); prints the\n"
+    "            chosen row and its value, exit status 0 when a row was chosen, 1 when cancelled\n"
     "  --db      the database: embedded:<data directory>[;Database=<name>] (the default is\n"
     "            embedded:$HOME/.local/share/velmora/data;Database=velmora_sample), or\n"
     "            Server=<host>;Port=<n>;User=<u>;Password=<p>;Database=<name>\n";
@@ -153,6 +167,65 @@ int List(const std::map<std::string, std::string>& options) {
     return 0;
 }
 
+// Offers an in-memory list in the lookup chooser (the console's, or the Qt dialog's) and prints the
+// chosen row: its record text and the value of its first column.
+int Choose(int argc, char** argv, const std::map<std::string, std::string>& options) {
+    auto def = options.find("--def");
+    auto data = options.find("--data");
+    if (def == options.end() || data == options.end()) {
+        std::cerr << "velmora choose: --def and --data are required\n" << Usage;
+        return 2;
+    }
+    std::string definition = def->second;
+    std::string rows = data->second;
+    const std::string ui = options.count("--ui") ? options.at("--ui") : "console";
+    if (ui != "console" && ui != "qt") {
+        std::cerr << "velmora choose: --ui is console or qt, not '" << ui << "'\n" << Usage;
+        return 2;
+    }
+    std::string widths;
+    if (auto w = options.find("--widths"); w != options.end()) {
+        widths = w->second;
+    } else {
+        for (const std::string& field : velmora::runtime::Split(definition, ";"))
+            if (!velmora::runtime::Trim(field).empty()) widths += widths.empty() ? "1500" : ";1500";
+    }
+    const std::string search = options.count("--search") ? options.at("--search") : "";
+
+    auto& app = velmora::context::mApp::Current();
+    std::int32_t colDep = 0;
+    velmora::runtime::Variant value;
+    std::string sql;
+    std::string descripcion;
+    std::string registro;
+    std::int32_t numReg = 0;
+    bool chosen = false;
+    velmora::util::QuilRutinas q;
+    if (ui == "qt") {
+#ifdef VELMORA_APP_WITH_QT
+        QApplication qtApp(argc, argv);
+        app.Backend = std::make_shared<velmora::ui::qt::QtBackend>();
+        chosen = q.Escoger(widths, search, colDep, value, sql, descripcion, registro, numReg, "UBOUND", definition, rows);
+        app.Backend.reset();
+#else
+        std::cerr << "velmora choose: this build has no Qt dialogs; use --ui console\n";
+        return 2;
+#endif
+    } else {
+        app.Backend = std::make_shared<velmora::ui::console::ConsoleBackend>();
+        chosen = q.Escoger(widths, search, colDep, value, sql, descripcion, registro, numReg, "UBOUND", definition, rows);
+        app.Backend.reset();
+    }
+    (void)argc;
+    (void)argv;
+    if (!chosen) {
+        std::cout << (numReg == 0 ? "no rows to choose from\n" : "no row chosen\n");
+        return 1;
+    }
+    std::cout << "chosen: " << registro << "\nvalue: " << velmora::runtime::CStr(value) << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +255,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (command == "list") return List(options);
+        if (command == "choose") return Choose(argc, argv, options);
         if (command == "init") return Init(options);
         if (command == "sql") return Sql(statement, options);
         std::cerr << "velmora: unknown command '" << command << "'\n" << Usage;

@@ -41,6 +41,7 @@ void mApp::Reset() {
     SucursalActual = 0;
     OpcionError = 0;
     UltimaConsulta.clear();
+    EscaparBarrasSQL = true;
 }
 
 ui::Backend& mApp::UI() const {

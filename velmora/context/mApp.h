@@ -64,6 +64,14 @@ public:
     // The query of the last lookup.
     std::string UltimaConsulta;
 
+    // How LiteralSQL writes text literals into the SQL the library generates. True (the default):
+    // for sessions in MySQL's and MariaDB's default SQL mode, where a backslash inside a quoted
+    // literal is an escape character; every backslash is written as \\ and a NUL character as \0,
+    // besides the doubled apostrophe. False: for hosts whose sessions run with NO_BACKSLASH_ESCAPES,
+    // where a backslash is an ordinary character; only the apostrophe is doubled. The host sets it
+    // to match the sessions that run the statements (see ado::Connection::NoBackslashEscapes).
+    bool EscaparBarrasSQL = true;
+
     // The backend that shows messages and dialogs; nullptr until the host (or the command-line
     // host) sets one.
     std::shared_ptr<ui::Backend> Backend;

@@ -51,6 +51,15 @@ std::optional<int> ConsoleBackend::ParseChoice(std::string_view line, const std:
 }
 
 int ConsoleBackend::ShowMessage(const MessageRequest& request) {
+    // A message in the middle of a dialog that holds the terminal reads its line in the ordinary way.
+    struct Pause {
+        std::ostream& out;
+        bool paused;
+        ~Pause() {
+            if (paused) ResumeTerminal(out);
+        }
+    } pause{out_, RawTerminal() && PauseTerminal(out_)};
+
     const auto answers = AnswersOf(request.buttons);
     const auto escape = EscapeAnswerOf(request.buttons);
     const int defaultAnswer = DefaultAnswerOf(request.buttons);

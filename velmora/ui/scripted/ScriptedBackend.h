@@ -111,6 +111,9 @@ protected:
     // instead of hanging.
     Action NextAction(std::string_view dialog);
     std::vector<DialogShown>& DialogLog() noexcept { return dialogs_; }
+    void ShowDialog(util::FrmMsgBox& dialog, const runtime::ObjectPtr& owner) override;
+    void ShowDialog(util::OutSQL& dialog) override;
+    void ShowDialog(util::OrigenFilas& dialog) override;
 
     // Takes the next queued answer. Raises NoAnswerQueued when the queue is empty and
     // AnswerNotOffered when the set has no such button (that answer is used up).

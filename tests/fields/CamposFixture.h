@@ -1,0 +1,135 @@
+#pragma once
+// Shared set-up of the field-collection tests: a reset library state with the sample's program
+// values and a scripted UI backend (which can also run a callback while a message is showing, to
+// mend the cause of an error before the answer Retry), and the metadata table `campos` of the
+// sample schema in the test database, optionally with the sample rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ado/TestDatabase.h"
+#include "velmora/ado/Connection.h"
+#include "velmora/ado/Recordset.h"
+#include "velmora/context/mApp.h"
+#include "velmora/runtime/DateTime.h"
+#include "velmora/runtime/Text.h"
+#include "velmora/ui/scripted/ScriptedBackend.h"
+
+namespace velmora::fieldstest {
+
+// The scripted backend with a hook that runs while a message is showing, before the queued answer
+// is taken.
+class HookedBackend : public ui::scripted::ScriptedBackend {
+public:
+    std::function<void(const MessageRequest&)> WhileShowing;
+
+protected:
+    int ShowMessage(const MessageRequest& request) override {
+        if (WhileShowing) WhileShowing(request);
+        return ScriptedBackend::ShowMessage(request);
+    }
+};
+
+// The program values of the tests: session date 5 March 2024, open month 2024-03, workstation 3.
+class PromptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& app = context::mApp::Current();
+        app.Reset();
+        backend = std::make_shared<HookedBackend>();
+        app.Backend = backend;
+        app.FechaProg = runtime::DateSerial(2024, 3, 5);
+        app.MesAbierto = "2024-03";
+        app.PuestoActual = 3;
+    }
+    void TearDown() override {
+        auto& app = context::mApp::Current();
+        app.Backend.reset();
+        app.Reset();
+    }
+
+    // The messages shown, one line each ("[Title] prompt {Buttons} -> Answer").
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> lines;
+        for (const auto& s : backend->Transcript()) lines.push_back(ui::scripted::ScriptedBackend::Describe(s));
+        return lines;
+    }
+
+    std::shared_ptr<HookedBackend> backend;
+};
+
+// The sample's SQL scripts, read from the source tree.
+inline std::string SampleScript(const std::string& name) {
+    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" /
+                      "sample" / name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The statements of a script: comment lines dropped, statements ending in ";" at the end of a line.
+inline std::vector<std::string> Statements(const std::string& script) {
+    std::vector<std::string> statements;
+    std::string current;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string trimmed = runtime::Trim(line);
+        if (trimmed.empty() || trimmed.rfind("--", 0) == 0) continue;
+        current += line;
+        current += '\n';
+        if (trimmed.back() == ';') {
+            current.erase(current.find_last_of(';'));
+            statements.push_back(current);
+            current.clear();
+        }
+    }
+    return statements;
+}
+
+// The test database with the table `campos` exactly as the sample schema defines it (on the
+// engine the test database runs).
+class CamposDbTest : public PromptTest {
+protected:
+    void SetUp() override {
+        PromptTest::SetUp();
+        cn = dbtest::TestDatabase::Instance().Connect();
+        cn->Execute("DROP TABLE IF EXISTS campos");
+        bool created = false;
+        for (std::string s : Statements(SampleScript("schema.sql"))) {
+            if (runtime::Trim(s).rfind("CREATE TABLE campos", 0) != 0) continue;
+            s = runtime::Replace(s, "ENGINE=InnoDB", "ENGINE=Aria");
+            cn->Execute(s);
+            created = true;
+        }
+        ASSERT_TRUE(created) << "schema.sql has no CREATE TABLE campos";
+    }
+
+    // The sample rows of `campos` (every INSERT and UPDATE of data.sql on that table).
+    void LoadSampleRows() {
+        int n = 0;
+        for (const std::string& s : Statements(SampleScript("data.sql"))) {
+            const std::string t = runtime::Trim(s);
+            if (t.rfind("INSERT INTO campos", 0) == 0 || t.rfind("UPDATE campos", 0) == 0) {
+                cn->Execute(s);
+                ++n;
+            }
+        }
+        ASSERT_GT(n, 0) << "data.sql has no campos rows";
+    }
+
+    // The rows of a query, editable in memory (so a test can mend a value while a prompt shows).
+    std::shared_ptr<ado::Recordset> Query(const std::string& sql) { return cn->Execute(sql, ado::adLockOptimistic); }
+
+    std::shared_ptr<ado::Connection> cn;
+};
+
+} // namespace velmora::fieldstest
