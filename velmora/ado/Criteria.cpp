@@ -107,6 +107,15 @@ bool FoldedContains(std::string_view v, const Comparison& c) {
         if (!c.foldedAscii || f.size() > v.size()) return false;
         const char first = f[0];
         const std::size_t last = v.size() - f.size();
+        if (first >= 'a' && first <= 'z') {
+            // For a letter, setting the 0x20 bit folds exactly its upper-case form onto it, so the
+            // scan for candidates needs no branch per byte.
+            for (std::size_t i = 0; i <= last; ++i) {
+                if ((v[i] | 0x20) != first) continue;
+                if (AsciiEqualsFolded(v.data() + i + 1, f.data() + 1, f.size() - 1)) return true;
+            }
+            return false;
+        }
         for (std::size_t i = 0; i <= last; ++i) {
             if (AsciiLower(v[i]) != first) continue;
             if (AsciiEqualsFolded(v.data() + i + 1, f.data() + 1, f.size() - 1)) return true;
