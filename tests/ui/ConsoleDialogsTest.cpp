@@ -192,6 +192,19 @@ TEST_F(ConsoleDialogsTest, TheMessageBoxNeverWaitsWithoutAUser) {
     }
 }
 
+// Text from the data reaches the terminal without its control characters: an escape sequence in a
+// message, a caption or a row could otherwise clear the screen or reprogram the terminal.
+TEST_F(ConsoleDialogsTest, ControlCharactersOfTheTextsAreNotSentToTheTerminal) {
+    Use("1");
+    EXPECT_EQ(q.MsgMio("T\x1b]0;x\x07", "a\x1b[2Jb\nc\xc2\x9b" "1m", Variant("A\tB;C"), 0, 1), 0);
+    const std::string o = out.str();
+    EXPECT_EQ(o.find('\x1b'), std::string::npos) << o;
+    EXPECT_EQ(o.find('\x07'), std::string::npos) << o;
+    EXPECT_EQ(o.find("\xc2\x9b"), std::string::npos) << o;
+    EXPECT_NE(o.find("== T?]0;x? ==\na?[2Jb\nc?1m\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("[1] A B*"), std::string::npos) << o;
+}
+
 // --- The SQL viewer ------------------------------------------------------------------------------
 
 TEST_F(ConsoleDialogsTest, TheViewerShowsTheTextWithItsLineBreaksAndClosesWithEnterOrEscape) {
@@ -344,6 +357,13 @@ TEST_F(ConsoleChooserTest, TheWindowOfRowsFollowsTheCurrentRow) {
     EXPECT_NE(p.find(">[20     ]Fila 20"), std::string::npos) << p;
     EXPECT_EQ(p.find("|4      |Fila 4 "), std::string::npos) << p;    // scrolled off the top
     EXPECT_NE(p.find(" |5      |Fila 5 "), std::string::npos) << p;  // the first of the 16 shown
+}
+
+TEST_F(ConsoleChooserTest, ControlCharactersOfTheRowsAreNotSentToTheTerminal) {
+    Use("\x1b");
+    Choose("800;4000", "", 0, "Codigo TEXTO; Nombre TEXTO", "1,\x1b[2Jmal\x07;2,bien");
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("]?[2Jmal?  "), std::string::npos) << out.str();
 }
 
 TEST_F(ConsoleChooserTest, EscapeAndNoUserMeanNoChoice) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "velmora/runtime/Object.h"
+#include "velmora/runtime/Variant.h"
 
 namespace velmora::runtime {
 class Collection;
@@ -80,6 +81,44 @@ public:
 
     // The program parameters (a collection of cParametroGral keyed by their ID).
     const std::shared_ptr<runtime::Collection>& ParametrosPrg() const;
+
+    // --- Program parameters ---------------------------------------------------------------------
+    // Parameters are found by ID compared exactly (letter case included), the first in collection
+    // order winning; items of ParametrosPrg that are not a cParametroGral are passed over. The value
+    // check by type name, used by AddParametro and the ParametroPrg setter: "NUMERO" accepts what
+    // IsNumeric accepts, "FECHA" what IsDate accepts, and both answer anything else with the
+    // message "El valor del parametro no concuerda con el Tipo" (standard box, OK only, default
+    // title); "LOGICO" accepts what CBool converts and lets CBool's error (13, or 94 for Null)
+    // reach the caller; any other type name (also "" and other letter cases) accepts every value.
+    // An accepted value is stored in Valor as given; a rejected one leaves Valor as it was.
+
+    // Declares or updates the parameter named Variable. A new one is created with ID Variable and
+    // Index one more than the parameters this object created before (the first gets 1; a 256th
+    // raises 6 and creates nothing). A non-empty Tipo replaces its type (with an empty Tipo, a parameter
+    // whose type is still empty gets "TEXTOSL"); a non-empty Formato replaces its format. New_Valor is checked against
+    // the Tipo argument as given (not the stored type). A new parameter joins ParametrosPrg under
+    // its ID even when its value was rejected (keeping Empty); a key already present there ignoring
+    // letter case raises 457. The result is always False and carries no information.
+    bool AddParametro(const std::string& Variable, const std::string& Tipo, const std::string& Formato,
+                      const runtime::Variant& New_Valor);
+
+    // The Valor of the parameter named Variable. Undeclared: shows "El Parametro << " + Variable +
+    // " >> No se ha definido" (OK only, default title) and returns Empty.
+    runtime::Variant ParametroPrg(const std::string& Variable) const;
+    // Assigns a parameter. When Variable in upper case is MESABIERTO, PUESTO, NOMPUESTO, FECHAPROG
+    // or SUCURSAL, the value is first converted (CStr, CByte, CStr, CDate, CInt) into mApp's
+    // MesAbierto, PuestoActual, NomPuesto, FechaProg or SucursalActual (a conversion error reaches
+    // the caller and changes nothing). Then ActualizarVarGen runs (for every name). Then, when a
+    // parameter named Variable exists, the value is checked against its stored Tipo and stored
+    // when accepted; an undeclared name stops there silently.
+    void ParametroPrg(const std::string& Variable, const runtime::Variant& value);
+
+    // Refreshes the default values that follow the program values, in every form of FormsAbiertos():
+    // the fields of the master section and, when the master has a sub-form (TieneSub), of the detail
+    // section (never the items section). By VariableVP in upper case: "@MES" gets MesAbierto,
+    // "@PUESTO" PuestoActual in decimal digits, "@FECHASESION" FechaProg in the short date form of
+    // the thread's regional settings; other fields are left alone. Variable is not used.
+    void ActualizarVarGen(const std::string& Variable = "");
 
     // --- Events ---------------------------------------------------------------------------------
     // The host's handler of BuscarConf, VerificarConexion and FormPrev (nullptr: no handler, the

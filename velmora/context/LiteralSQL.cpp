@@ -1,6 +1,8 @@
 #include "velmora/context/LiteralSQL.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "velmora/context/mApp.h"
 
@@ -47,36 +49,54 @@ bool IsBare(std::string_view v) noexcept {
            EqualsAsciiUpper(v, "NULL");
 }
 
+// True when one of the eight bytes of `w` is zero (the classic word-at-a-time test).
+constexpr bool HasZeroByte(std::uint64_t w) noexcept {
+    return ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) != 0;
+}
+
 void AppendQuoted(std::string& out, std::string_view value, bool escaparBarras) {
-    out.reserve(out.size() + value.size() + 2);
+    constexpr std::uint64_t apostrofes = 0x2727272727272727ull;
+    constexpr std::uint64_t barras = 0x5C5C5C5C5C5C5C5Cull;
+    const char* const p = value.data();
+    const std::size_t n = value.size();
     out.push_back('\'');
     std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        const char* replacement = nullptr;
-        if (c == '\'')
-            replacement = "''";
-        else if (escaparBarras && c == '\\')
-            replacement = "\\\\";
-        else if (escaparBarras && c == '\0')
-            replacement = "\\0";
-        if (!replacement) continue;
-        out.append(value.data() + run, i - run);
-        out.append(replacement, 2);
-        run = i + 1;
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight bytes at a time while none of them needs rewriting.
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (!HasZeroByte(w ^ apostrofes) && !(escaparBarras && (HasZeroByte(w ^ barras) || HasZeroByte(w)))) {
+                i += 8;
+                continue;
+            }
+        }
+        // The bytes that need rewriting: the apostrophe always, backslash and NUL in backslash mode.
+        const char c = p[i];
+        if (c == '\'' || (escaparBarras && (c == '\\' || c == '\0'))) {
+            out.append(p + run, i - run);
+            out.append(c == '\'' ? "''" : c == '\\' ? "\\\\" : "\\0", 2);
+            run = i + 1;
+        }
+        ++i;
     }
-    out.append(value.data() + run, value.size() - run);
+    out.append(p + run, n - run);
     out.push_back('\'');
 }
 
 } // namespace
 
-void AppendLiteralSQL(std::string& out, std::string_view value, std::string_view delimiter) {
+void AppendLiteralSQL(std::string& out, std::string_view value, std::string_view delimiter, bool escaparBarras) {
     if (delimiter.empty() && IsBare(value)) {
         out.append(value);
         return;
     }
-    AppendQuoted(out, value, mApp::Current().EscaparBarrasSQL);
+    AppendQuoted(out, value, escaparBarras);
+}
+
+void AppendLiteralSQL(std::string& out, std::string_view value, std::string_view delimiter) {
+    AppendLiteralSQL(out, value, delimiter, mApp::Current().EscaparBarrasSQL);
 }
 
 std::string LiteralSQL(std::string_view value, std::string_view delimiter) {

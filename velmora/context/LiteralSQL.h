@@ -34,4 +34,9 @@ std::string LiteralSQL(std::string_view value, std::string_view delimiter);
 // The same literal appended to `out` (for statements built piece by piece).
 void AppendLiteralSQL(std::string& out, std::string_view value, std::string_view delimiter);
 
+// The same, with the backslash rule given by the caller instead of read from
+// mApp::EscaparBarrasSQL (for code that writes many literals of one statement and reads the switch
+// once).
+void AppendLiteralSQL(std::string& out, std::string_view value, std::string_view delimiter, bool escaparBarras);
+
 } // namespace velmora::context

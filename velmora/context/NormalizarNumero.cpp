@@ -6,7 +6,7 @@
 
 namespace velmora::context {
 
-std::string NormalizarNumero(std::string_view text) {
+std::string_view NormalizarNumero(std::string_view text, std::string& buffer) {
     // Leading and trailing spaces (only U+0020, as the runtime's Trim).
     std::size_t first = 0, last = text.size();
     while (first < last && text[first] == ' ') ++first;
@@ -21,23 +21,30 @@ std::string NormalizarNumero(std::string_view text) {
             lastSeparator = i;
         }
     }
+    // Nothing to rewrite: at most one separator, and it is already ".".
+    if (separators == 0 || (separators == 1 && t[lastSeparator] == '.')) return t;
     // The pieces are counted in a byte: 256 pieces at most.
     if (separators > 255)
         throw runtime::Error::Runtime(runtime::err::Overflow,
                                       "NormalizarNumero: " + std::to_string(separators + 1) +
                                           " pieces between separators (at most 256)");
 
-    std::string out;
-    out.reserve(t.size());
+    buffer.clear();
+    buffer.reserve(t.size());
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
         if (c == ',' || c == '.') {
-            if (i == lastSeparator) out.push_back('.');
+            if (i == lastSeparator) buffer.push_back('.');
         } else {
-            out.push_back(c);
+            buffer.push_back(c);
         }
     }
-    return out;
+    return buffer;
+}
+
+std::string NormalizarNumero(std::string_view text) {
+    std::string buffer;
+    return std::string(NormalizarNumero(text, buffer));
 }
 
 } // namespace velmora::context

@@ -17,4 +17,9 @@ namespace velmora::context {
 // (overflow).
 std::string NormalizarNumero(std::string_view text);
 
+// The same text without copying where it can: the result views `text` itself when only the
+// spaces around it go (or nothing changes), a constant "0" for blank text, and otherwise `buffer`,
+// which then holds the rewritten text. Same errors.
+std::string_view NormalizarNumero(std::string_view text, std::string& buffer);
+
 } // namespace velmora::context

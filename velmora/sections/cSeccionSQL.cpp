@@ -2,6 +2,8 @@
 // GenerarScript) and the filling of formulas with field values (FormulaRemVal). Every value is
 // written through context::LiteralSQL.
 #include <cstdio>
+#include <string_view>
+#include <typeinfo>
 #include <memory>
 #include <string>
 
@@ -28,20 +30,66 @@ namespace {
 
 using runtime::Variant;
 
+[[noreturn]] void NuloNoEscribible(const char* operacion, const fields::cCampo& campo) {
+    throw runtime::Error::Runtime(runtime::err::InvalidUseOfNull, std::string("cSeccion.") + operacion + ": field " +
+                                                                      campo.Nombre + " holds Null (" + campo.TablaAct +
+                                                                      "." + campo.CampoAct + ")");
+}
+
 // The plain text of a value: the runtime's text conversion (numbers in decimal form, Booleans True
 // or False, dates in the general date form, Empty ""). Null cannot be written: 94, naming the
 // field and the operation.
 std::string TextoPlano(const Variant& v, const char* operacion, const fields::cCampo& campo) {
-    if (v.IsNull())
-        throw runtime::Error::Runtime(runtime::err::InvalidUseOfNull,
-                                      std::string("cSeccion.") + operacion + ": field " + campo.Nombre +
-                                          " holds Null (" + campo.TablaAct + "." + campo.CampoAct + ")");
+    if (v.IsNull()) NuloNoEscribible(operacion, campo);
     if (v.IsString()) return v.AsString();
     return runtime::CStr(v);
 }
+// The same without copying a String value: the view is into the value, or into `buffer`.
+std::string_view VistaPlana(const Variant& v, std::string& buffer, const char* operacion,
+                            const fields::cCampo& campo) {
+    if (v.IsNull()) NuloNoEscribible(operacion, campo);
+    if (v.IsString()) return v.AsString();
+    buffer = runtime::CStr(v);
+    return buffer;
+}
 
-bool EsNumero(const fields::cCampo& campo) { return runtime::UCase(campo.Tipo()) == "NUMERO"; }
-bool EsFecha(const fields::cCampo& campo) { return runtime::UCase(campo.Tipo()) == "FECHA"; }
+// A type name compared in upper case with `nombre` (an upper-case ASCII word). ASCII letters are
+// compared in place; text with other characters goes through the runtime's upper case (a
+// non-ASCII letter may upper-case to an ASCII one).
+bool TipoEs(const std::string& tipo, std::string_view nombre) {
+    if (tipo.size() == nombre.size()) {
+        std::size_t i = 0;
+        for (; i < tipo.size(); ++i) {
+            char c = tipo[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != nombre[i]) break;
+        }
+        if (i == tipo.size()) return true;
+    }
+    for (char c : tipo)
+        if (static_cast<unsigned char>(c) >= 0x80) return runtime::UCase(tipo) == nombre;
+    return false;
+}
+
+// Every field of the collection, in order (items that are not fields are skipped). The items are
+// read in place, without taking a reference to each field.
+template <class F>
+void PorCadaCampo(fields::cCampos& campos, F&& f) {
+    const runtime::Collection& items = *campos.Items();
+    const std::int32_t n = items.Count();
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const Variant& item = items.Item(i);
+        if (!item.IsObject()) continue;
+        runtime::Object* o = item.AsObject().get();
+        if (!o) continue;
+        fields::cCampo* campo =
+            typeid(*o) == typeid(fields::cCampo) ? static_cast<fields::cCampo*>(o) : dynamic_cast<fields::cCampo*>(o);
+        if (campo) f(*campo);
+    }
+}
+
+bool EsNumero(const fields::cCampo& campo) { return TipoEs(campo.Tipo(), "NUMERO"); }
+bool EsFecha(const fields::cCampo& campo) { return TipoEs(campo.Tipo(), "FECHA"); }
 
 std::string FormatoAMD(runtime::Date d) {
     const runtime::DateParts p = runtime::SplitDate(d);
@@ -106,51 +154,48 @@ std::string cSeccion::GenerarSQL() {
     // Neither new nor edited: nothing is stored, whatever the fields hold.
     if (!nuevo && !t->Editado) return {};
 
-    std::string tabla, columnas, valores;
-    bool alguno = false;
-    for (const auto& campo : campos) {
-        if (!campo || campo->TablaAct.empty()) continue;
-        if (!campo->FueModificado && !nuevo) continue;
-        alguno = true;
-        tabla = campo->TablaAct;
-        std::string texto = TextoPlano(campo->ValorActual(), "GenerarSQL", *campo);
-        if (EsNumero(*campo)) texto = context::NormalizarNumero(texto);
+    const fields::cCampo* ultimo = nullptr;  // the last field listed names the table
+    const bool barras = context::mApp::Current().EscaparBarrasSQL;
+    // The column list (INSERT) or the assignment list (UPDATE) is written straight into the
+    // statement, whose head is put in front once the table is known; the value list of an INSERT
+    // is gathered apart.
+    std::string sql, valores, buffer, numero;
+    const std::size_t n = static_cast<std::size_t>(campos.Count());
+    sql.reserve(n * 48 + 64);
+    if (nuevo) valores.reserve(n * 32);
+    PorCadaCampo(campos, [&](const fields::cCampo& campo) {
+        if (campo.TablaAct.empty()) return;
+        if (!campo.FueModificado && !nuevo) return;
+        ultimo = &campo;
+        const bool esNumero = EsNumero(campo);
+        std::string_view texto = VistaPlana(campo.ValorActual(), buffer, "GenerarSQL", campo);
+        if (esNumero) texto = context::NormalizarNumero(texto, numero);
+        Separar(sql);
+        sql += campo.CampoAct;
         if (nuevo) {
-            Separar(columnas);
-            columnas += campo->CampoAct;
             Separar(valores);
-            context::AppendLiteralSQL(valores, texto, campo->SepTD);
+            context::AppendLiteralSQL(valores, texto, campo.SepTD, barras);
         } else {
-            // The assignment list lives in `valores`.
-            Separar(valores);
-            valores += campo->CampoAct;
-            valores += " = ";
-            context::AppendLiteralSQL(valores, texto, campo->SepTD);
+            sql += " = ";
+            context::AppendLiteralSQL(sql, texto, campo.SepTD, barras);
         }
-    }
-    if (!alguno) return {};
+    });
+    if (!ultimo) return {};
+    const std::string& tabla = ultimo->TablaAct;
 
-    std::string sql;
     if (nuevo) {
-        sql.reserve(tabla.size() + columnas.size() + valores.size() + 32);
-        sql += "INSERT INTO ";
-        sql += tabla;
-        sql += " (";
-        sql += columnas;
+        sql.insert(0, "INSERT INTO " + tabla + " (");
         sql += ") VALUES (";
         sql += valores;
         sql += ");";
         return sql;
     }
-    const std::string llave = ValorLlaveUnica.IsNull() ? std::string() : runtime::CStr(ValorLlaveUnica);
-    sql += "UPDATE ";
-    sql += tabla;
-    sql += " SET ";
-    sql += valores;
+    sql.insert(0, "UPDATE " + tabla + " SET ");
     sql += " WHERE ";
     sql += LlaveUnica;
     sql += " = ";
-    context::AppendLiteralSQL(sql, llave, SepLlave);
+    const std::string llave = ValorLlaveUnica.IsNull() ? std::string() : runtime::CStr(ValorLlaveUnica);
+    context::AppendLiteralSQL(sql, llave, SepLlave, barras);
     return sql;
 }
 

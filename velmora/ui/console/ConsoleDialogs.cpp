@@ -422,8 +422,7 @@ void UnsetRaw() {
 class TerminalSession {
 public:
     TerminalSession(std::ostream& out, bool fullScreen) : out_(out) {
-        outer_ = g_terminal.depth++ > 0;
-        if (!outer_) {
+        if (g_terminal.depth++ == 0) {
             struct sigaction action {};
             action.sa_handler = RestoreTerminalOnSignal;
             sigemptyset(&action.sa_mask);
@@ -455,7 +454,6 @@ public:
 
 private:
     std::ostream& out_;
-    bool outer_ = false;
     bool ownsScreen_ = false;
 };
 
@@ -486,6 +484,29 @@ std::string Fit(std::string_view text, std::size_t width) {
 // `text` cut to `width` characters.
 std::string Clip(std::string_view text, std::size_t width) {
     return runtime::Len(text) > width ? runtime::Left(text, static_cast<std::int64_t>(width)) : std::string(text);
+}
+
+// Text from the data (rows, captions, messages) as the terminal may show it: a control character
+// could move the cursor, retitle the window or reprogram the terminal, so the C0 controls, DEL and
+// the C1 controls (U+0080 .. U+009F) show as "?", and a tab as a blank. For one line of text.
+std::string Visible(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\t') {
+            out += ' ';
+        } else if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += '?';
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 // The lines of a text whose lines end in CR LF, CR alone or LF alone.
@@ -544,7 +565,7 @@ namespace {
 // none at all when it is not interactive. Once the input has ended it stays ended.
 class KeyInput {
 public:
-    KeyInput(bool interactive, bool raw, std::istream& in) : interactive_(interactive) {
+    KeyInput(bool interactive, bool raw, std::istream& in) {
         if (!interactive) return;
         if (raw)
             source_ = std::make_unique<TerminalSource>(STDIN_FILENO);
@@ -557,10 +578,7 @@ public:
         if (!key) ended_ = true;
         return key;
     }
-    bool Interactive() const noexcept { return interactive_; }
-
 private:
-    bool interactive_;
     bool ended_ = false;
     std::unique_ptr<ByteSource> source_;
 };
@@ -573,7 +591,7 @@ std::string ButtonsLine(const util::FrmMsgBox& dialog) {
         const auto& b = dialog.Boton[static_cast<std::size_t>(i)];
         if (!b.Visible) continue;
         const bool focus = dialog.FocusButton() == i;
-        std::string text = "[" + std::to_string(i + 1) + "] " + b.Caption;
+        std::string text = "[" + std::to_string(i + 1) + "] " + Visible(b.Caption);
         if (b.Default) text += "*";
         if (!b.Enabled) text += " (disabled)";
         line += focus ? ">" + text + "<" : " " + text + " ";
@@ -584,7 +602,8 @@ std::string ButtonsLine(const util::FrmMsgBox& dialog) {
 }
 
 void PrintMsgBox(std::ostream& out, const util::FrmMsgBox& dialog, bool interactive) {
-    out << "== " << dialog.Caption << " ==\n" << dialog.MsgDlg.Caption << '\n';
+    out << "== " << Visible(dialog.Caption) << " ==\n";
+    for (const auto& line : Lines(dialog.MsgDlg.Caption)) out << Visible(line) << '\n';
     if (dialog.cmdLogo.Enabled) out << "(S shows the SQL text)\n";
     if (interactive) {
         out << "Keys: 1-" << dialog.Botones() << " press a button, Enter or Space the one marked > <";
@@ -621,7 +640,7 @@ public:
     ChooserPicture Draw(ScreenSize size) {
         const util::DataGrid& grid = *dialog_.grdOrigen();
         ChooserPicture p;
-        p.lines.push_back("== " + dialog_.Caption + " ==");
+        p.lines.push_back("== " + Visible(dialog_.Caption) + " ==");
 
         // The columns shown: every visible one, as wide as its width in twips allows.
         std::vector<std::int32_t> shown;
@@ -635,7 +654,7 @@ public:
                 const auto& col = grid.Columns(c);
                 const bool here = current && c == grid.Col();
                 const bool leftOfHere = current && k + 1 < shown.size() && shown[k + 1] == grid.Col();
-                std::string text = c < static_cast<std::int32_t>(cells.size()) ? cells[static_cast<std::size_t>(c)] : "";
+                std::string text = c < static_cast<std::int32_t>(cells.size()) ? Visible(cells[static_cast<std::size_t>(c)]) : "";
                 if (header && c == dialog_.ColBus) text = "*" + text;
                 const std::size_t width = CharsOfTwips(col.Width);
                 const bool right = !header && grid.EffectiveAlignment(c) == util::DataGrid::dbgRight;
@@ -679,7 +698,7 @@ public:
         const auto status = Lines(dialog_.LblEstado.Caption);
         for (std::size_t i = 0; i < 2; ++i) {
             if (i < status.size())
-                p.lines.push_back(status[i]);
+                p.lines.push_back(Visible(status[i]));
             else if (terminal_)
                 p.lines.emplace_back();
         }
@@ -743,7 +762,7 @@ void ConsoleBackend::ShowDialog(util::FrmMsgBox& dialog, const runtime::ObjectPt
     };
     auto press = [&](int index) {
         if (raw) out_ << '\n';
-        out_ << "-> " << dialog.Boton[static_cast<std::size_t>(index)].Caption << '\n' << std::flush;
+        out_ << "-> " << Visible(dialog.Boton[static_cast<std::size_t>(index)].Caption) << '\n' << std::flush;
         dialog.Boton_Click(index);
     };
     showAll();
@@ -754,7 +773,7 @@ void ConsoleBackend::ShowDialog(util::FrmMsgBox& dialog, const runtime::ObjectPt
             // Nobody can answer: what Escape gives, or the close box when no button cancels.
             if (raw) out_ << '\n';
             if (auto c = dialog.CancelButton()) {
-                out_ << "-> " << dialog.Boton[static_cast<std::size_t>(*c)].Caption << " ("
+                out_ << "-> " << Visible(dialog.Boton[static_cast<std::size_t>(*c)].Caption) << " ("
                      << Unattended(interactive_) << ")\n" << std::flush;
                 dialog.Boton_Click(*c);
             } else {
@@ -807,10 +826,10 @@ void ConsoleBackend::ShowDialog(util::OutSQL& dialog) {
     KeyInput keys(interactive_, raw, in_);
 
     const std::string rule(40, '-');
-    out_ << "== " << dialog.Caption << " ==\n" << rule << '\n';
-    for (const auto& line : Lines(dialog.TxtSQL.Text)) out_ << line << '\n';
+    out_ << "== " << Visible(dialog.Caption) << " ==\n" << rule << '\n';
+    for (const auto& line : Lines(dialog.TxtSQL.Text)) out_ << Visible(line) << '\n';
     out_ << rule << '\n';
-    for (const auto& b : dialog.OKButton) out_ << '[' << b.Caption << "] ";
+    for (const auto& b : dialog.OKButton) out_ << '[' << Visible(b.Caption) << "] ";
     out_ << (interactive_ ? "(Enter or Esc closes)" : "") << (raw ? "" : "\n") << std::flush;
 
     while (dialog.Showing()) {
@@ -830,7 +849,7 @@ void ConsoleBackend::ShowDialog(util::OutSQL& dialog) {
         if (key->code == KeyEscape) button = dialog.CancelButton();
         if (button) {
             if (raw) out_ << '\n';
-            out_ << "-> " << dialog.OKButton[static_cast<std::size_t>(*button)].Caption << '\n' << std::flush;
+            out_ << "-> " << Visible(dialog.OKButton[static_cast<std::size_t>(*button)].Caption) << '\n' << std::flush;
             dialog.OKButton_Click(*button);
         }
         // Other keys would edit the text box; nothing typed into it is returned, so they are let go.
