@@ -28,6 +28,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchDirectory.h"
 #include "velmora/ado/Connection.h"
 #include "velmora/ado/EmbeddedServer.h"
 #include "velmora/ado/Recordset.h"
@@ -61,21 +62,6 @@ const std::vector<std::string>& Sentencias() {
     };
     return s;
 }
-
-// The temporary directory, removed after the database library has stopped (this object is
-// created before the library starts, so it is destroyed after the library's exit handler ran).
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = "/tmp/velmora-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // The CREATE TABLE statement of `table` in the sample schema of the source tree.
 std::string CrearTabla(const std::string& table) {
@@ -117,14 +103,8 @@ struct BenchDatabase {
     MYSQL* raw = nullptr;
 
     BenchDatabase() {
-        // One embedded server per process: reuse the one running, else start it on a directory of ours.
-        std::string dir = ado::EmbeddedServer::DataDirectory();
-        if (dir.empty()) {
-            static TempDir temp;
-            dir = temp.path;
-        }
         connection = std::make_shared<ado::Connection>();
-        connection->Open("embedded:" + dir + ";Database=" + Database);
+        connection->Open("embedded:" + velmora::bench::BenchDataDirectory() + ";Database=" + Database);
         connection->Execute("DROP TABLE IF EXISTS formularios");
         connection->Execute("DROP TABLE IF EXISTS campos");
         connection->Execute(CrearTabla("formularios"));

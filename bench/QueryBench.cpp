@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchDirectory.h"
 #include "velmora/ado/Connection.h"
 #include "velmora/ado/Recordset.h"
 
@@ -31,29 +32,13 @@ namespace ado = velmora::ado;
 constexpr int Rows = 10000;
 const char* const Query = "SELECT id, name, amount, created, ratio, qty, note, stamp FROM bench_rows ORDER BY id";
 
-// The temporary directory, removed after the database library has stopped (this object is
-// created before the library starts, so it is destroyed after the library's exit handler ran).
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = "/tmp/velmora-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 struct BenchDatabase {
     std::shared_ptr<ado::Connection> connection;
     MYSQL* raw = nullptr;
 
     BenchDatabase() {
-        static TempDir dir;
         connection = std::make_shared<ado::Connection>();
-        connection->Open("embedded:" + dir.path + ";Database=bench");
+        connection->Open("embedded:" + velmora::bench::BenchDataDirectory() + ";Database=bench");
         connection->Execute("CREATE TABLE IF NOT EXISTS bench_rows (id INT PRIMARY KEY, name VARCHAR(40), "
                             "amount DECIMAL(12,2), created DATE, ratio DOUBLE, qty SMALLINT, note VARCHAR(100), "
                             "stamp DATETIME)");

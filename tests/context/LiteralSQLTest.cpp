@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,49 @@ TEST_F(LiteralSQLTest, UndelimitedValuesBareOnlyWhenPlainNumbersOrKeywords) {
         {" 1", "' 1'"},     {"\\", "'\\\\'"},
     };
     for (const auto& [valor, esperado] : casos) EXPECT_EQ(LiteralSQL(valor, ""), esperado) << valor;
+}
+
+// The rule written the plain way, byte by byte, to check the fast scan against at every position
+// and length.
+std::string Referencia(const std::string& v, bool barras) {
+    std::string out = "'";
+    for (char c : v) {
+        if (c == '\'')
+            out += "''";
+        else if (barras && c == '\\')
+            out += "\\\\";
+        else if (barras && c == '\0')
+            out += "\\0";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+TEST_F(LiteralSQLTest, EverySpecialByteAtEveryPositionOfLongerValues) {
+    const std::string especiales = "'\\"s + '\0';
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255), cual(0, 2);
+    for (std::size_t largo = 0; largo <= 40; ++largo) {
+        for (std::size_t pos = 0; pos < largo; ++pos) {
+            std::string v;
+            for (std::size_t i = 0; i < largo; ++i) {
+                char c = static_cast<char>(byte(rng));
+                if (c == '\'' || c == '\\' || c == '\0') c = 'x';
+                v += c;
+            }
+            v[pos] = especiales[static_cast<std::size_t>(cual(rng))];
+            for (bool barras : {true, false}) {
+                mApp::Current().EscaparBarrasSQL = barras;
+                ASSERT_EQ(LiteralSQL(v, "'"), Referencia(v, barras)) << "length " << largo << " position " << pos;
+            }
+        }
+    }
+    // Runs of specials and long text.
+    std::string largo;
+    for (int i = 0; i < 5000; ++i) largo += (i % 7 == 0) ? "''\\\\"s : "abcdefghijk"s + char(i % 3 == 0 ? 0 : 'z');
+    mApp::Current().EscaparBarrasSQL = true;
+    EXPECT_EQ(LiteralSQL(largo, "'"), Referencia(largo, true));
 }
 
 TEST_F(LiteralSQLTest, AppendAddsTheSameLiteral) {

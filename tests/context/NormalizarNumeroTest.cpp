@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ErrorCapture.h"
@@ -22,6 +23,19 @@ TEST(NormalizarNumero, KeepsOnlyTheLastSeparatorAsThePoint) {
         {"1 234,5", "1 234.5"},  {"NULL", "NULL"},     {"1e3", "1e3"},
     };
     for (const auto& c : casos) EXPECT_EQ(NormalizarNumero(c.entrada), c.salida) << "'" << c.entrada << "'";
+}
+
+TEST(NormalizarNumero, BufferFormViewsTheTextWhenNothingChanges) {
+    std::string buffer = "previo";
+    const std::string texto = " 12.5 ";
+    std::string_view r = NormalizarNumero(texto, buffer);
+    EXPECT_EQ(r, "12.5");
+    EXPECT_EQ(r.data(), texto.data() + 1);  // inside the text itself
+    EXPECT_EQ(NormalizarNumero("  ", buffer), "0");
+    r = NormalizarNumero("1.234,5", buffer);
+    EXPECT_EQ(r, "1234.5");
+    EXPECT_EQ(r.data(), buffer.data());
+    EXPECT_EQ(buffer, "1234.5");
 }
 
 TEST(NormalizarNumero, At256PiecesFineBeyondOverflow) {

@@ -108,7 +108,7 @@ protected:
     void SetUp() override {
         FormsTest::SetUp();
         context::mApp::Current().FormsRS =
-            Permisos({{"F01", -1, 0, -1, 0, -1, 0}, {"FACTURAS", -1, -1, -1, -1, -1, -1}});
+            Permisos({{"F01", -1, 0, -1, 0, -1, 0}, {"FACTURAS", -1, -1, -1, 0, -1, 0}});
     }
 
     // Writes `text` (bytes as they stand) to `name` in the folder and returns its full path.
@@ -220,11 +220,13 @@ TEST_F(CargarConfRESTest, FacturasHasItsDetailSubtotalsAndSqlDefinitions) {
     EXPECT_EQ(d.LlaveUnica, "IdLinea");
     EXPECT_EQ(d.SepLlave, "");
     // The detail's field identities are made with the form's own code.
-    EXPECT_NE(d.Campos()->Item(Variant("FACTURAS-Valor")), nullptr);
+    ASSERT_NE(d.Campos()->Item(Variant("FACTURAS-Valor")), nullptr);
     EXPECT_EQ(d.Campos()->Item(Variant("FACTURAS-Valor"))->Formula, "{Cantidad}*{PrecioUnitario}");
-    // The detail's rights come from the master form's permission row.
-    EXPECT_TRUE(d.PermitirADD);
-    EXPECT_TRUE(d.PermitirDELETE);
+    // The detail's rights are the detail columns of the master form's permission row.
+    EXPECT_TRUE(m.PermitirADD && m.PermitirEDIT && m.PermitirDELETE);
+    EXPECT_FALSE(d.PermitirADD);
+    EXPECT_TRUE(d.PermitirEDIT);
+    EXPECT_FALSE(d.PermitirDELETE);
     EXPECT_EQ(f->InterfaceItems, "");
 
     EXPECT_EQ(FilasST(f->ClnRsST), (std::vector<std::string>{"0|6|Total líneas|1400|1600|1|#,##0.00",
@@ -332,8 +334,10 @@ TEST_F(CargarConfRESTest, FieldLinesEndAtTheFirstMissingNumber) {
     // The key field is matched ignoring letter case.
     EXPECT_EQ(s.IdxLlaveUnica, 1);
     EXPECT_EQ(s.SepLlave, "");
+    ASSERT_NE(f->Campos(1)->Item(Variant("F01-CODIGO")), nullptr);
     EXPECT_EQ(f->Campos(1)->Item(Variant("F01-CODIGO"))->IndexCmp(), 1);
-    ASSERT_EQ(s.Campos()->Tbls()->Count(), 1);
+    ASSERT_NE(s.Campos()->Tbls()->Item(Variant("t01")), nullptr);
+    EXPECT_EQ(s.Campos()->Tbls()->Count(), 1);
     EXPECT_EQ(s.Campos()->Tbls()->Item(Variant("t01"))->CampoLlave, "CODIGO");
 
     // Without DefCmp no field line is read.
@@ -354,6 +358,7 @@ TEST_F(CargarConfRESTest, ARepeatedFieldIsSkippedAndTheRestLoads) {
     // The message shows once: the line is not asked for again.
     EXPECT_EQ(Shown(), (std::vector<std::string>{"[Velmora] El Campo << F01-Codigo >> Esta repetido {OK} -> OK"}));
     // The repeated line still counted as a built field.
+    ASSERT_NE(f->Campos(1)->Item(Variant("F01-Saldo")), nullptr);
     EXPECT_EQ(f->Campos(1)->Item(Variant("F01-Saldo"))->IndexCmp(), 3);
 }
 

@@ -150,7 +150,7 @@ TEST_F(GenerarTest, ExamplesOfGenerarSQLAndGenerarScript) {
              Poner(s, "Fecha", Variant(Marzo7()));
          },
          upd + "fecha = '3/7/2024'" + whereSql, Script{{"clientes", upd + "fecha = '2024-03.07'" + whereScr}}},
-        {"a date with a time, and date text", Clientes({fecha, conPred(nombre, "")}),
+        {"a date with a time", Clientes({fecha}),
          [](cSeccion& s) {
              EditarC01(s);
              Poner(s, "Fecha", Variant(runtime::Date{Marzo7().serial + 0.5}));
@@ -184,8 +184,12 @@ TEST_F(GenerarTest, ExamplesOfGenerarSQLAndGenerarScript) {
          Script{{"clientes", upd + "activo = '1; DROP TABLE clientes'" + whereScr}}},
         {"empty logical value", Clientes({activo}), activoVale(Variant("")), upd + "activo = ''" + whereSql,
          Script{{"clientes", upd + "activo = ''" + whereScr}}},
-        {"Boolean and the words True, NULL", Clientes({activo}), activoVale(Variant(true)),
+        {"a Boolean", Clientes({activo}), activoVale(Variant(true)),
          upd + "activo = True" + whereSql, Script{{"clientes", upd + "activo = True" + whereScr}}},
+        {"the word NULL stays bare", Clientes({activo}), activoVale(Variant("NULL")),
+         upd + "activo = NULL" + whereSql, Script{{"clientes", upd + "activo = NULL" + whereScr}}},
+        {"new record keeping the default NULL of a number", Clientes({}, "NULL"), NuevoC01,
+         "INSERT INTO clientes (codigo, saldo) VALUES ('C01', NULL);", Script{}},
         {"logical -1", Clientes({activo}), activoVale(Variant(std::int16_t{-1})), upd + "activo = -1" + whereSql,
          Script{{"clientes", upd + "activo = -1" + whereScr}}},
         {"a bare word would name a column: quoted", Clientes({activo}), activoVale(Variant("codigo")),

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "velmora/ado/Field.h"
 #include "velmora/ado/Fields.h"

@@ -1,11 +1,13 @@
 // SQL generation of a section: the INSERT / UPDATE text that stores the edited record (GenerarSQL,
 // GenerarScript) and the filling of formulas with field values (FormulaRemVal). Every value is
 // written through context::LiteralSQL.
+#include <cstdint>
 #include <cstdio>
-#include <string_view>
-#include <typeinfo>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "velmora/ado/Recordset.h"
 #include "velmora/companion/UtilRS.h"
@@ -71,21 +73,29 @@ bool TipoEs(const std::string& tipo, std::string_view nombre) {
     return false;
 }
 
-// Every field of the collection, in order (items that are not fields are skipped). The items are
-// read in place, without taking a reference to each field.
+// Every field of the collection, in order (items that are not fields are skipped); `f` must not
+// add or remove items. The fields are gathered first - a short loop in which the processor can
+// fetch the scattered field objects in parallel - and then handed to `f` one by one.
 template <class F>
 void PorCadaCampo(fields::cCampos& campos, F&& f) {
     const runtime::Collection& items = *campos.Items();
     const std::int32_t n = items.Count();
+    std::vector<const fields::cCampo*> lista;
+    lista.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 1; i <= n; ++i) {
         const Variant& item = items.Item(i);
         if (!item.IsObject()) continue;
         runtime::Object* o = item.AsObject().get();
         if (!o) continue;
-        fields::cCampo* campo =
+        const fields::cCampo* campo =
             typeid(*o) == typeid(fields::cCampo) ? static_cast<fields::cCampo*>(o) : dynamic_cast<fields::cCampo*>(o);
-        if (campo) f(*campo);
+        if (!campo) continue;
+        __builtin_prefetch(&campo->TablaAct);
+        __builtin_prefetch(&campo->SepTD);
+        __builtin_prefetch(&campo->ValorActual());
+        lista.push_back(campo);
     }
+    for (const fields::cCampo* campo : lista) f(*campo);
 }
 
 bool EsNumero(const fields::cCampo& campo) { return TipoEs(campo.Tipo(), "NUMERO"); }
