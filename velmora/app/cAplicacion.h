@@ -120,6 +120,23 @@ public:
     // the thread's regional settings; other fields are left alone. Variable is not used.
     void ActualizarVarGen(const std::string& Variable = "");
 
+    // --- Pre-open filter prompts -----------------------------------------------------------------
+    // Walks oFrm's FiltroForm (prompt kinds separated by "|", trimmed, compared in upper case;
+    // unknown or empty kinds add nothing). Chooser kinds let the user pick a value through
+    // QuilRutinas::Escoger; the others take the thread's program values. Builds oFrm.FiltroWhere
+    // (" WHERE " + the pieces joined by " AND ", or empty; every value written as an SQL literal
+    // through LiteralSQL, the branch number as a bare number), sets CampoWhere/ValorWhere to the
+    // last chosen column and value, and records the values in oFrm.prmts: created and filled on
+    // the first pass (list missing or empty), the existing entries' values refreshed on a repeat
+    // pass (no entry added). An empty FiltroForm clears the three filter properties and leaves
+    // prmts alone. A list left empty while the clause is not empty is dropped (Nothing).
+    // Cancelling a chooser sets Cancelar to True and returns at once, leaving the filter
+    // properties as they were; Cancelar is never set to False. Errors (a rejected chooser query,
+    // a missing FiltroUF column, no UI backend) reach the caller. Raises no event.
+    void PrevForm(std::shared_ptr<forms::cFormulario>& oFrm, bool& Cancelar);
+    // As above, without the caller seeing the cancellation.
+    void PrevForm(std::shared_ptr<forms::cFormulario>& oFrm);
+
     // --- Events ---------------------------------------------------------------------------------
     // The host's handler of BuscarConf, VerificarConexion and FormPrev (nullptr: no handler, the
     // events do nothing). The application object keeps the handler alive.
