@@ -208,6 +208,10 @@ private:
     // Modulo, Titulo, QueryST, FiltroForm, IdComplemento, ContextoAyuda; NULL gives the default),
     // one step of `guard` each.
     void LeerFilaForm(runtime::Guard& guard, const std::shared_ptr<ado::Recordset>& rs);
+    // Two guarded steps: opens the formularios rows whose `columna` equals `valor` (a bound
+    // parameter) into `rs`, then moves to the first; true when there is one.
+    bool BuscarFilaForm(runtime::Guard& guard, const char* who, const char* columna, const std::string& valor,
+                        std::shared_ptr<ado::Recordset>& rs);
     // The `campos` rows of form `codigo`, in IndexC order, into the field collection of `seccion`
     // through AddCampo; with `llaveUnica` the field named as the section's LlaveUnica (ignoring
     // letter case, the last one read wins) sets IdxLlaveUnica and SepLlave.

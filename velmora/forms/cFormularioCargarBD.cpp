@@ -214,6 +214,22 @@ bool cFormulario::CargarSubTotales(runtime::Guard& g, const std::string& where) 
     }
 }
 
+bool cFormulario::BuscarFilaForm(runtime::Guard& g, const char* who, const char* columna, const std::string& valor,
+                                 std::shared_ptr<ado::Recordset>& rs) {
+    bool hallado = false;
+    g([&] {
+        rs = Conexion(who)->ExecuteParams(std::string("SELECT * FROM formularios WHERE ") + columna + " = ?",
+                                          {Variant(valor)}, ado::adLockPessimistic);
+    });
+    g([&] {
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            hallado = true;
+        }
+    });
+    return hallado;
+}
+
 bool cFormulario::CargarConfBD() {
     runtime::Guard g = ErrorPolicy();
     // Held for the whole load, whatever happens to the property meanwhile.
@@ -222,18 +238,7 @@ bool cFormulario::CargarConfBD() {
 
     // The form row.
     std::shared_ptr<ado::Recordset> rs;
-    bool hallado = false;
-    g([&] {
-        rs = Conexion("CargarConfBD")
-                 ->ExecuteParams("SELECT * FROM formularios WHERE IdForm = ?", {Variant(CodForm)},
-                                 ado::adLockPessimistic);
-    });
-    g([&] {
-        if (rs && rs->RecordCount() > 0) {
-            rs->MoveFirst();
-            hallado = true;
-        }
-    });
+    const bool hallado = BuscarFilaForm(g, "CargarConfBD", "IdForm", CodForm, rs);
     if (hallado) {
         LeerFilaForm(g, rs);
         LeerPermisos(g, CodForm, master, "PermitirADD", "PermitirEDIT", "PermitirDELETE", nullptr);
@@ -253,18 +258,7 @@ bool cFormulario::CargarConfBD() {
         const std::shared_ptr<sections::cSeccion> detallePtr = SeccionD();
         auto& detalle = *detallePtr;
         std::shared_ptr<ado::Recordset> rd;
-        bool detalleHallado = false;
-        g([&] {
-            rd = Conexion("CargarConfBD")
-                     ->ExecuteParams("SELECT * FROM formularios WHERE ObjetoSQL = ?", {Variant(master.ObjetoSqlSub)},
-                                     ado::adLockPessimistic);
-        });
-        g([&] {
-            if (rd && rd->RecordCount() > 0) {
-                rd->MoveFirst();
-                detalleHallado = true;
-            }
-        });
+        const bool detalleHallado = BuscarFilaForm(g, "CargarConfBD", "ObjetoSQL", master.ObjetoSqlSub, rd);
         if (detalleHallado) {
             // The detail's rights sit on the master form's permission row.
             LeerPermisos(g, CodForm, detalle, "PermitirADDS", "PermitirEDITS", "PermitirDELETES", &master);

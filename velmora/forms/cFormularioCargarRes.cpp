@@ -25,18 +25,7 @@ bool cFormulario::CargarRes(const std::string& CodigoForm, const std::string& Na
 
     // The form row: CodForm comes from it.
     std::shared_ptr<ado::Recordset> rs;
-    bool hallado = false;
-    g([&] {
-        rs = Conexion("CargarRes")
-                 ->ExecuteParams("SELECT * FROM formularios WHERE IdForm = ?", {runtime::Variant(CodigoForm)},
-                                 ado::adLockPessimistic);
-    });
-    g([&] {
-        if (rs && rs->RecordCount() > 0) {
-            rs->MoveFirst();
-            hallado = true;
-        }
-    });
+    const bool hallado = BuscarFilaForm(g, "CargarRes", "IdForm", CodigoForm, rs);
     if (hallado) {
         g([&] { CodForm = runtime::CStr(rs->Value("IdForm")); });
         LeerFilaForm(g, rs);
@@ -56,18 +45,7 @@ bool cFormulario::CargarRes(const std::string& CodigoForm, const std::string& Na
         const std::shared_ptr<sections::cSeccion> detallePtr = SeccionD();
         auto& detalle = *detallePtr;
         std::shared_ptr<ado::Recordset> rd;
-        bool detalleHallado = false;
-        g([&] {
-            rd = Conexion("CargarRes")
-                     ->ExecuteParams("SELECT * FROM formularios WHERE ObjetoSQL = ?",
-                                     {runtime::Variant(master.ObjetoSqlSub)}, ado::adLockPessimistic);
-        });
-        g([&] {
-            if (rd && rd->RecordCount() > 0) {
-                rd->MoveFirst();
-                detalleHallado = true;
-            }
-        });
+        const bool detalleHallado = BuscarFilaForm(g, "CargarRes", "ObjetoSQL", master.ObjetoSqlSub, rd);
         if (detalleHallado) {
             std::string codigoDetalle;
             g([&] { codigoDetalle = runtime::CStr(rd->Value("IdForm")); });
