@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleFiles.h"
 #include "ado/TestDatabase.h"
 #include "velmora/ado/Connection.h"
 #include "velmora/ado/Recordset.h"
@@ -64,36 +65,8 @@ protected:
     std::shared_ptr<HookedBackend> backend;
 };
 
-// The sample's SQL scripts, read from the source tree.
-inline std::string SampleScript(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" /
-                      "sample" / name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) ADD_FAILURE() << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The statements of a script: comment lines dropped, statements ending in ";" at the end of a line.
-inline std::vector<std::string> Statements(const std::string& script) {
-    std::vector<std::string> statements;
-    std::string current;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string trimmed = runtime::Trim(line);
-        if (trimmed.empty() || trimmed.rfind("--", 0) == 0) continue;
-        current += line;
-        current += '\n';
-        if (trimmed.back() == ';') {
-            current.erase(current.find_last_of(';'));
-            statements.push_back(current);
-            current.clear();
-        }
-    }
-    return statements;
-}
+using velmora::test::SampleScript;
+using velmora::test::Statements;
 
 // The test database with the table `campos` exactly as the sample schema defines it (on the
 // engine the test database runs).

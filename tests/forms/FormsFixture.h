@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleFiles.h"
 #include "ado/TestDatabase.h"
 #include "velmora/ado/Connection.h"
 #include "velmora/ado/Recordset.h"
@@ -56,43 +57,10 @@ protected:
     }
 };
 
-// The folder examples/ of the source tree.
-inline std::filesystem::path ExamplesDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
-}
-
-// A file of examples/ (a path relative to it), read whole.
-inline std::string ExampleFile(const std::string& relative) {
-    const auto path = ExamplesDir() / relative;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) ADD_FAILURE() << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A script of examples/sample/.
-inline std::string SampleScript(const std::string& name) { return ExampleFile("sample/" + name); }
-
-// The statements of a script: comment lines dropped, statements ending in ";" at the end of a line.
-inline std::vector<std::string> Statements(const std::string& script) {
-    std::vector<std::string> statements;
-    std::string current;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string trimmed = runtime::Trim(line);
-        if (trimmed.empty() || trimmed.rfind("--", 0) == 0) continue;
-        current += line;
-        current += '\n';
-        if (trimmed.back() == ';') {
-            current.erase(current.find_last_of(';'));
-            statements.push_back(current);
-            current.clear();
-        }
-    }
-    return statements;
-}
+using velmora::test::ExampleFile;
+using velmora::test::ExamplesDir;
+using velmora::test::SampleScript;
+using velmora::test::Statements;
 
 // The inner menu query of the sample (as the library writes it, in lower case).
 inline const char* MenuQuery() {
