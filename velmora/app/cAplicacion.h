@@ -128,7 +128,8 @@ public:
     // through LiteralSQL, the branch number as a bare number), sets CampoWhere/ValorWhere to the
     // last chosen column and value, and records the values in oFrm.prmts: created and filled on
     // the first pass (list missing or empty), the existing entries' values refreshed on a repeat
-    // pass (no entry added). An empty FiltroForm clears the three filter properties and leaves
+    // pass (no entry added; the workstation kind, which records no entry before version "3.2",
+    // is joined again from FiltroForm). An empty FiltroForm clears the three filter properties and leaves
     // prmts alone. A list left empty while the clause is not empty is dropped (Nothing).
     // Cancelling a chooser sets Cancelar to True and returns at once, leaving the filter
     // properties as they were; Cancelar is never set to False. Errors (a rejected chooser query,
@@ -142,6 +143,55 @@ public:
     // events do nothing). The application object keeps the handler alive.
     void Events(std::shared_ptr<cAplicacionEvents> handler) { events_ = std::move(handler); }
     const std::shared_ptr<cAplicacionEvents>& Events() const noexcept { return events_; }
+
+    // --- Form opening -----------------------------------------------------------------------------
+    // Opens the form the signed-in user asks for, by code (CodigoForm) or, with an empty code, by
+    // menu item (IdItem), and returns it (also kept as FormLoad), or nullptr. The permission check
+    // walks FormsRS from its first row and compares CodForm / IdItem exactly; a record set without
+    // rows (RecordCount 0 or -1) shows "Usted no tiene ningun permiso asignado en el Sistema", a code
+    // without a row "No tiene permisos para usar este Formulario" (returns nullptr at once, no event
+    // raised), an empty or unknown IdItem "Hay un error en la Asignacion de sus permisos" (standard
+    // box, OK only, the component's title); after the first and third message the call goes on but
+    // never returns a form. FormsRS is left on the row found. A form already among FormsAbiertos()
+    // (ID equal to the code exactly) is reused: its sections' SqlForm are emptied and the pre-open
+    // step runs again. A new form gets CN, ID and NombreRpt, is offered to BuscarConf (with
+    // ArchivoConfig, whose changes are kept, and the row's DistinguirTE and Usos), is loaded by
+    // CargarConf(CodigoForm, ArchivoConfig), gets Titulo and DistinguirTE, joins FormsAbiertos()
+    // under its ID, and then gets the pre-open step. The pre-open step is PrevForm(form, Cancelar)
+    // when the form's StrParametros is blank after trimming, otherwise the event FormPrev (the form
+    // the handler leaves in its argument is the one returned). VerificarConexion is raised after
+    // the search of the opened forms. Cancelling any event, a failed load or a cancelled pre-open
+    // step gives nullptr (and FormLoad nullptr); a new form whose pre-open step was cancelled stays
+    // in FormsAbiertos(). On success CodigoForm and IdItem hold the pair of the permission row
+    // (a Null IdItem gives "-1", also on the form), and an empty FormPrg receives the form's FormPrg.
+    // Errors: unless ModoDepuracion is on, a runtime::Error of any step (the loader's and the
+    // pre-open prompts' included) shows the option message box "Error inesperado" / "Ocurrio el error
+    // <number>: <description>" with "Cancelar; Ignorar" (Enter Cancelar, Escape Ignorar, buttons
+    // 3000 twips), keeping the answer in OpcionError: Cancelar returns nullptr (FormLoad nullptr),
+    // Ignorar goes on with the next step. With ModoDepuracion on errors reach the caller (a
+    // missing FormsRS raises 91). The overloads stand for the omitted trailing arguments (IdItem
+    // "-1", FormPrg "", CodigoForm "").
+    std::shared_ptr<forms::cFormulario> AddForm(std::string& IdItem, std::string& FormPrg, std::string& CodigoForm);
+    std::shared_ptr<forms::cFormulario> AddForm(std::string& IdItem, std::string& FormPrg);
+    std::shared_ptr<forms::cFormulario> AddForm(std::string& IdItem);
+    std::shared_ptr<forms::cFormulario> AddForm();
+
+    // Removes from FormsAbiertos() the entry under the key CodigoForm when some opened form's CodForm
+    // equals CodigoForm ignoring letter case (the first in collection order); otherwise does
+    // nothing. Never raises for an absent code.
+    void RemoveForm(const std::string& CodigoForm = std::string());
+
+    // The menu query for NombreUsuario: the inner join of formularios, usuariosform and modulosprog
+    // (in lower case) as the derived table z, restricted to CodUser equal to the user name written
+    // as an SQL text literal (LiteralSQL), ordered by CodForm, IdPermiso and ended with ";". VER
+    // does not restrict (its condition stands only as a comment). Returns "" if building fails;
+    // never raises.
+    std::string StrMenuBD() const;
+
+    // The fixed query texts over formularios and campos offered to hosts (Strings, each ending in
+    // a blank); the library does not run them.
+    runtime::Variant SqlForms() const;
+    runtime::Variant SqlCampos() const;
 
     // --- Form opening state -----------------------------------------------------------------------
     // The forms this object opened, keyed by their code; created on first use.
