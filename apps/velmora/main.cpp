@@ -4,11 +4,17 @@
 //   velmora sql "<statement>" [--db <connection string>]
 //   velmora list --def <definition> [--data <rows>] [--filter <criteria>] [--find <criteria>]
 //   velmora choose --def <definition> --data <rows> [--widths <text>] [--search <text>] [--ui console|qt]
+//   velmora menu [--user <user>] [--db <connection string>]
+//   velmora open <code> | --item <menu item> [--user <user>] [--db <cs>] [--file <config>] [--ui console|qt] [--json]
+//   velmora edit <code> [--user <user>] [--db <cs>] [--file <config>] [--run]
 //
 // init creates the sample database and shows the forms each sample user may open; sql runs one
 // statement and prints its rows as an aligned table; list builds an in-memory list from a
 // definition text and a data text, optionally filters it or finds a row in it, and prints it;
-// choose offers such a list in the lookup chooser and prints the row the user chose.
+// choose offers such a list in the lookup chooser and prints the row the user chose; menu lists the
+// forms a user may open; open signs the user in, opens a form through the application object (its
+// filter prompts run in the terminal) and prints its definition; edit opens a form the same way,
+// asks a new record's values field by field and prints (and with --run executes) its statement.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -18,13 +24,28 @@
 
 #include <cstdlib>
 
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <memory>
+
+#include "FormPrinter.h"
+#include "HostEvents.h"
 #include "SampleScripts.h"
 #include "SqlScript.h"
 #include "velmora/ado/Connection.h"
 #include "velmora/ado/Field.h"
 #include "velmora/ado/Fields.h"
 #include "velmora/ado/Recordset.h"
+#include "velmora/app/cAplicacion.h"
+#include "velmora/companion/cEntornoDatos.h"
+#include "velmora/context/LiteralSQL.h"
+#include "velmora/fields/cCampo.h"
+#include "velmora/fields/cCampos.h"
+#include "velmora/forms/cFormulario.h"
 #include "velmora/runtime/Conversions.h"
+#include "velmora/runtime/DateTime.h"
+#include "velmora/sections/cSeccion.h"
 #include "velmora/runtime/Error.h"
 #include "velmora/runtime/Text.h"
 #include "velmora/context/mApp.h"
@@ -46,6 +67,10 @@ const char* const Usage =
     "  velmora sql \"<statement>\" [--db <connection string>]\n"
     "  velmora list --def <definition> [--data <rows>] [--filter <criteria>] [--find <criteria>]\n"
     "  velmora choose --def <definition> --data <rows> [--widths <text>] [--search <text>] [--ui console|qt]\n"
+    "  velmora menu [--user <user>] [--db <connection string>]\n"
+    "  velmora open <code> | --item <menu item> [--user <user>] [--db <cs>] [--file <config>]\n"
+    "               [--ui console|qt] [--json]\n"
+    "  velmora edit <code> [--user <user>] [--db <cs>] [--file <config>] [--run]\n"
     "\n"
     "  --def     field declarations separated by ';', each a name and a type word\n"
     "            (NUMERO, LOGICO, FECHA; any other word is text): \"Codigo NUMERO; Nombre TEXTO\"\n"
@@ -54,8 +79,15 @@ const char* const Usage =
     "  --find    print the first row matching a criterion\n"
     "  --widths  choose: column widths in twips separated by ';' (default 1500 for each field)\n"
     "  --search  choose: the initial search text (rows whose first column begins with it)\n"
-    "  --ui      choose: console (the default) or qt (when built with the Qt dialogs); prints the\n"
-    "            chosen row and its value, exit status 0 when a row was chosen, 1 when cancelled\n"
+    "  --ui      choose, open: console (the default) or qt (when built with the Qt dialogs); choose\n"
+    "            prints the chosen row and its value, exit status 0 when a row was chosen, 1 when\n"
+    "            cancelled\n"
+    "  --user    menu, open, edit: the signed-in user (default admin)\n"
+    "  --item    open: the form by its menu item (IdItem, e.g. mnuCAJA) instead of its code\n"
+    "  --file    open, edit: read the form from this configuration file (the application path is\n"
+    "            its folder)\n"
+    "  --json    open: print the definition as JSON (the prompts then write to standard error)\n"
+    "  --run     edit: execute the statement on the database\n"
     "  --db      the database: embedded:<data directory>[;Database=<name>] (the default is\n"
     "            embedded:$HOME/.local/share/velmora/data;Database=velmora_sample), or\n"
     "            Server=<host>;Port=<n>;User=<u>;Password=<p>;Database=<name>\n";
@@ -66,10 +98,34 @@ std::string DefaultDatabase() {
     return "embedded:" + base + "/data;Database=velmora_sample";
 }
 
-std::shared_ptr<velmora::ado::Connection> OpenDatabase(const std::map<std::string, std::string>& options) {
+// Runs the sample scripts (the tables are dropped and created again, then filled); the number of
+// statements run.
+int LoadSample(velmora::ado::Connection& cn) {
+    int count = 0;
+    for (const char* script : {SampleSchemaSql, SampleDataSql})
+        for (const std::string& statement : SqlScript::Statements(script)) {
+            cn.Execute(statement);
+            ++count;
+        }
+    return count;
+}
+
+// The database of --db, or the default sample database, which is created on first use (so a new
+// user can open its forms at once).
+std::shared_ptr<velmora::ado::Connection> OpenDatabase(const std::map<std::string, std::string>& options,
+                                                       bool createDefault = true) {
     auto cn = std::make_shared<velmora::ado::Connection>();
     auto db = options.find("--db");
     cn->Open(db != options.end() ? db->second : DefaultDatabase());
+    if (db == options.end() && createDefault) {
+        auto rs = cn->Execute(
+            "SELECT COUNT(*) AS n FROM information_schema.tables WHERE table_schema = DATABASE() AND "
+            "table_name = 'formularios'");
+        if (rs->RecordCount() > 0 && velmora::runtime::CDbl(rs->Value(0)) == 0) {
+            std::cerr << "velmora: first use of the sample database: creating it (" << DefaultDatabase() << ")\n";
+            LoadSample(*cn);
+        }
+    }
     return cn;
 }
 
@@ -112,13 +168,8 @@ void PrintTable(velmora::ado::Recordset& rs, std::ostream& out, bool onlyCurrent
 
 // Runs the sample scripts: the tables are dropped and created again, then filled.
 int Init(const std::map<std::string, std::string>& options) {
-    auto cn = OpenDatabase(options);
-    int count = 0;
-    for (const char* script : {SampleSchemaSql, SampleDataSql})
-        for (const std::string& statement : SqlScript::Statements(script)) {
-            cn->Execute(statement);
-            ++count;
-        }
+    auto cn = OpenDatabase(options, false);
+    const int count = LoadSample(*cn);
     std::cout << "Sample database ready (" << count << " statements).\n\nForms each user may open:\n";
     auto rs = cn->Execute(
         "SELECT uf.CodUser AS Usuario, uf.CodForm AS Formulario, f.Titulo, uf.INSERTAR, uf.EDITAR, uf.ELIMINAR "
@@ -226,6 +277,267 @@ int Choose(int argc, char** argv, const std::map<std::string, std::string>& opti
     return 0;
 }
 
+// --- Forms: sign-in, menu, open, edit ---------------------------------------------------------
+
+using velmora::runtime::Variant;
+
+std::string UserOf(const std::map<std::string, std::string>& options) {
+    auto u = options.find("--user");
+    return u != options.end() ? u->second : "admin";
+}
+
+// The inner menu query of the sample database (the columns the library's menu query returns).
+const char* const MenuColumns =
+    "select uf.codform, mp.nombremodulo, f.titulo, f.filtro as filtrof, uf.filtro as filtrouf, uf.ver, "
+    "uf.insertar, uf.editar, uf.eliminar, f.sepuedeagregar, f.sepuedemodificar, f.sepuedeeliminar, "
+    "f.objetosql, f.tipo_obj_sql, uf.coduser, f.modulo, f.formprg, uf.idpermiso, contextoayuda, "
+    "if(uf.insertar and f.sepuedeagregar, -1, 0) as permitiradd, "
+    "if(uf.editar and f.sepuedemodificar, -1, 0) as permitiredit, "
+    "if(uf.eliminar and f.sepuedeeliminar, -1, 0) as permitirdelete "
+    "from formularios f inner join usuariosform uf on f.idform = uf.codform "
+    "inner join modulosprog mp on mp.idmod = f.modulo order by codform";
+
+// The permission record set of a user: the menu columns plus the columns form opening reads and the
+// metadata tables do not hold (IdItem "mnu" + code, NombreRpt "rpt" + code, DistinguirTE 0, Usos
+// "", the detail rights equal to the master's). The user is written as an SQL literal.
+std::string PermissionQuery(const std::string& user) {
+    return std::string("SELECT z.*, CONCAT('mnu', z.codform) AS IdItem, CONCAT('rpt', z.codform) AS NombreRpt, "
+                       "0 AS DistinguirTE, '' AS Usos, z.permitiradd AS PermitirADDS, "
+                       "z.permitiredit AS PermitirEDITS, z.permitirdelete AS PermitirDELETES FROM (") +
+           MenuColumns + ") z WHERE CodUser = " + velmora::context::LiteralSQL(user, "'") +
+           " ORDER BY CodForm, IdPermiso";
+}
+
+bool IsTrue(const Variant& v) { return !v.IsNull() && !v.IsEmpty() && velmora::runtime::CDbl(v) != 0; }
+
+int Menu(const std::map<std::string, std::string>& options) {
+    auto cn = OpenDatabase(options);
+    auto app = std::make_shared<velmora::app::cAplicacion>();
+    app->CN(cn);
+    const std::string user = UserOf(options);
+    app->NombreUsuario(user);
+    const std::string sql = app->StrMenuBD();
+    if (sql.empty()) {
+        std::cerr << "velmora menu: the menu query could not be built\n";
+        return 1;
+    }
+    auto rs = cn->Execute(sql);
+    if (!rs || rs->RecordCount() <= 0) {
+        std::cerr << "velmora menu: user '" << user << "' may open no form (no rows in usuariosform)\n";
+        return 1;
+    }
+    velmora::util::QuilRutinas q;
+    std::string def = "Codigo TEXTO; Titulo TEXTO; Modulo TEXTO; Agregar TEXTO; Editar TEXTO; Eliminar TEXTO";
+    auto list = q.RsFree(def, "");
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+        list->AddNew();
+        list->Fields()->Item(Variant("Codigo"))->Value(Variant(CellText(rs->Value("codform"))));
+        list->Fields()->Item(Variant("Titulo"))->Value(Variant(CellText(rs->Value("titulo"))));
+        list->Fields()->Item(Variant("Modulo"))->Value(Variant(CellText(rs->Value("nombremodulo"))));
+        list->Fields()->Item(Variant("Agregar"))->Value(Variant(IsTrue(rs->Value("permitiradd")) ? "yes" : "no"));
+        list->Fields()->Item(Variant("Editar"))->Value(Variant(IsTrue(rs->Value("permitiredit")) ? "yes" : "no"));
+        list->Fields()->Item(Variant("Eliminar"))->Value(Variant(IsTrue(rs->Value("permitirdelete")) ? "yes" : "no"));
+        list->Update();
+    }
+    list->MoveFirst();
+    std::cout << "Forms user '" << user << "' may open:\n";
+    PrintTable(*list, std::cout, false);
+    return 0;
+}
+
+// The program values the sample forms read: session date today, open month this month, branch 1,
+// workstation 1 "Caja 1 - Principal".
+void SetProgramValues(velmora::app::cAplicacion& app) {
+    const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    const int y = static_cast<int>(today.year());
+    const int m = static_cast<int>(static_cast<unsigned>(today.month()));
+    const int d = static_cast<int>(static_cast<unsigned>(today.day()));
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d-%02d", y, m);
+    const Variant values[][3] = {
+        {Variant("FECHAPROG"), Variant("FECHA"), Variant(velmora::runtime::DateSerial(y, m, d))},
+        {Variant("MESABIERTO"), Variant("TEXTO"), Variant(std::string(month))},
+        {Variant("SUCURSAL"), Variant("NUMERO"), Variant(std::int16_t{1})},
+        {Variant("PUESTO"), Variant("NUMERO"), Variant(std::int16_t{1})},
+        {Variant("NOMPUESTO"), Variant("TEXTO"), Variant("Caja 1 - Principal")},
+    };
+    for (const auto& v : values) {
+        const std::string name = velmora::runtime::CStr(v[0]);
+        app.AddParametro(name, velmora::runtime::CStr(v[1]), "", v[2]);
+        app.ParametroPrg(name, v[2]);
+    }
+}
+
+// A signed-in application object with one form opened.
+struct OpenedForm {
+    std::shared_ptr<velmora::ado::Connection> cn;
+    std::shared_ptr<velmora::app::cAplicacion> app;
+    std::shared_ptr<velmora::forms::cFormulario> form;
+};
+
+// Signs the user in, builds the permission record set and opens the form named by the code (or
+// by --item) through AddForm, with the backend already installed. Returns 0 and fills `opened`,
+// or prints why not and returns 1.
+// `install` puts the UI backend in place; it runs after the application object is created, since
+// creating one resets the library state.
+int OpenForm(const std::string& command, const std::string& code, const std::map<std::string, std::string>& options,
+             OpenedForm& opened, const std::function<void()>& install) {
+    opened.cn = OpenDatabase(options);
+    opened.app = std::make_shared<velmora::app::cAplicacion>();
+    install();
+    auto& app = *opened.app;
+    app.EntornoDatos(std::make_shared<velmora::companion::cEntornoDatos>(opened.cn));
+    app.CN(opened.cn);
+    const std::string user = UserOf(options);
+    app.NombreUsuario(user);
+    app.VersionPrg("3.2");
+    std::string file;
+    if (auto f = options.find("--file"); f != options.end()) {
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::absolute(f->second, ec);
+        if (ec || !std::filesystem::is_regular_file(p)) {
+            std::cerr << "velmora " << command << ": the configuration file '" << f->second << "' does not exist\n";
+            return 1;
+        }
+        file = p.string();
+        app.AppPath(p.parent_path().string());
+    } else {
+        std::error_code ec;
+        app.AppPath(std::filesystem::current_path(ec).string());
+    }
+    app.Events(std::make_shared<HostEvents>(file));
+    SetProgramValues(app);
+    auto rs = opened.cn->Execute(PermissionQuery(user), velmora::ado::adLockOptimistic);
+    if (!rs || rs->RecordCount() <= 0) {
+        std::cerr << "velmora " << command << ": user '" << user << "' may open no form\n";
+        return 1;
+    }
+    app.FormsRS(rs);
+    std::string idItem = options.count("--item") ? options.at("--item") : std::string("-1");
+    std::string codigo = options.count("--item") ? std::string() : code;
+    std::string formPrg;
+    opened.form = app.AddForm(idItem, formPrg, codigo);
+    if (!opened.form) {
+        std::cerr << "velmora " << command << ": the form '" << (codigo.empty() ? idItem : codigo)
+                  << "' was not opened for user '" << user
+                  << "' (an unknown code, no rights, or the prompts were cancelled)\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Open(int argc, char** argv, const std::string& code, const std::map<std::string, std::string>& options,
+         bool json) {
+    if (code.empty() && !options.count("--item")) {
+        std::cerr << "velmora open: the form code (or --item) is missing\n" << Usage;
+        return 2;
+    }
+    const std::string ui = options.count("--ui") ? options.at("--ui") : "console";
+    if (ui != "console" && ui != "qt") {
+        std::cerr << "velmora open: --ui is console or qt, not '" << ui << "'\n" << Usage;
+        return 2;
+    }
+    auto& mapp = velmora::context::mApp::Current();
+#ifdef VELMORA_APP_WITH_QT
+    std::unique_ptr<QApplication> qtApp;
+#endif
+    if (ui == "qt") {
+#ifdef VELMORA_APP_WITH_QT
+        qtApp = std::make_unique<QApplication>(argc, argv);
+#else
+        std::cerr << "velmora open: this build has no Qt dialogs; use --ui console\n";
+        return 2;
+#endif
+    }
+    (void)argc;
+    (void)argv;
+    auto install = [&]() {
+#ifdef VELMORA_APP_WITH_QT
+        if (ui == "qt") {
+            mapp.Backend = std::make_shared<velmora::ui::qt::QtBackend>();
+            return;
+        }
+#endif
+        // With --json standard output holds the document only; messages and prompts go to stderr.
+        if (json)
+            mapp.Backend = std::make_shared<velmora::ui::console::ConsoleBackend>(std::cin, std::cerr);
+        else
+            mapp.Backend = std::make_shared<velmora::ui::console::ConsoleBackend>();
+    };
+    OpenedForm opened;
+    int rc = 0;
+    try {
+        rc = OpenForm("open", code, options, opened, install);
+    } catch (...) {
+        mapp.Backend.reset();
+        throw;
+    }
+    mapp.Backend.reset();
+    if (rc != 0) return rc;
+    FormPrinter printer(opened.form);
+    if (json)
+        printer.Json(std::cout);
+    else
+        printer.Readable(std::cout);
+    return 0;
+}
+
+
+// Opens the form like `open` (console prompts), starts a new record in the master section's first
+// key table and asks each stored field's value on one line (an empty line keeps the default), then
+// prints the INSERT statement GenerarSQL writes and, with --run, executes it.
+int Edit(const std::string& code, const std::map<std::string, std::string>& options, bool run) {
+    if (code.empty()) {
+        std::cerr << "velmora edit: the form code is missing\n" << Usage;
+        return 2;
+    }
+    auto& mapp = velmora::context::mApp::Current();
+    auto install = [&]() { mapp.Backend = std::make_shared<velmora::ui::console::ConsoleBackend>(); };
+    OpenedForm opened;
+    try {
+        if (int rc = OpenForm("edit", code, options, opened, install); rc != 0) {
+            mapp.Backend.reset();
+            return rc;
+        }
+        auto section = opened.form->SeccionM();
+        if (!section->PermitirADD) {
+            mapp.Backend.reset();
+            std::cerr << "velmora edit: user '" << UserOf(options) << "' may not add records to " << code << '\n';
+            return 1;
+        }
+        std::string table;
+        section->NuevoRegistro(table);
+        std::cout << "New record of " << opened.form->Titulo << " (table " << table
+                  << "); an empty line keeps the value in brackets.\n";
+        for (const auto& c : *section->Campos()) {
+            if (!c || c->TablaAct.empty()) continue;
+            std::cout << c->Nombre << " (" << c->Tipo() << ") [" << CellText(c->ValorActual()) << "]: " << std::flush;
+            std::string line;
+            if (!std::getline(std::cin, line)) break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            // Without a terminal the answer is not echoed: show it, so the transcript reads as a dialogue.
+            if (!velmora::ui::console::ConsoleBackend::StdinIsTerminal()) std::cout << line << '\n';
+            if (!line.empty()) c->ValorActual(Variant(line));
+        }
+        const std::string sql = section->GenerarSQL();
+        mapp.Backend.reset();
+        if (sql.empty()) {
+            std::cerr << "velmora edit: no statement was generated\n";
+            return 1;
+        }
+        std::cout << "\n" << sql << '\n';
+        if (run) {
+            std::int64_t affected = 0;
+            opened.cn->Execute(sql, affected);
+            std::cout << affected << (affected == 1 ? " row" : " rows") << " inserted\n";
+        }
+    } catch (...) {
+        mapp.Backend.reset();
+        throw;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,8 +557,26 @@ int main(int argc, char** argv) {
         statement = argv[2];
         first = 3;
     }
+    // open and edit take the form code as their first plain argument, and the flags --json (open)
+    // and --run (edit) without a value.
+    const bool formCommand = command == "open" || command == "edit";
+    std::string code;
+    bool json = false;
+    bool run = false;
     for (int i = first; i < argc; ++i) {
         const std::string a = argv[i];
+        if (formCommand && a.rfind("--", 0) != 0 && code.empty()) {
+            code = a;
+            continue;
+        }
+        if (command == "open" && a == "--json") {
+            json = true;
+            continue;
+        }
+        if (command == "edit" && a == "--run") {
+            run = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
             std::cerr << "velmora: unexpected argument '" << a << "'\n" << Usage;
             return 2;
@@ -258,6 +588,9 @@ int main(int argc, char** argv) {
         if (command == "choose") return Choose(argc, argv, options);
         if (command == "init") return Init(options);
         if (command == "sql") return Sql(statement, options);
+        if (command == "menu") return Menu(options);
+        if (command == "open") return Open(argc, argv, code, options, json);
+        if (command == "edit") return Edit(code, options, run);
         std::cerr << "velmora: unknown command '" << command << "'\n" << Usage;
         return 2;
     } catch (const Error& e) {
