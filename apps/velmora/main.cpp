@@ -6,7 +6,7 @@
 //   velmora choose --def <definition> --data <rows> [--widths <text>] [--search <text>] [--ui console|qt]
 //   velmora menu [--user <user>] [--db <connection string>]
 //   velmora open <code> | --item <menu item> [--user <user>] [--db <cs>] [--file <config>] [--ui console|qt] [--json]
-//   velmora edit <code> [--user <user>] [--db <cs>] [--file <config>] [--run]
+//   velmora edit <code> [--key <value>] [--user <user>] [--db <cs>] [--file <config>] [--run]
 //
 // init creates the sample database and shows the forms each sample user may open; sql runs one
 // statement and prints its rows as an aligned table; list builds an in-memory list from a
@@ -41,6 +41,8 @@
 #include "velmora/companion/cEntornoDatos.h"
 #include "velmora/context/LiteralSQL.h"
 #include "velmora/fields/cCampo.h"
+#include "velmora/fields/TablaPrmt.h"
+#include "velmora/fields/TablasPrmt.h"
 #include "velmora/fields/cCampos.h"
 #include "velmora/forms/cFormulario.h"
 #include "velmora/runtime/Conversions.h"
@@ -70,7 +72,7 @@ const char* const Usage =
     "  velmora menu [--user <user>] [--db <connection string>]\n"
     "  velmora open <code> | --item <menu item> [--user <user>] [--db <cs>] [--file <config>]\n"
     "               [--ui console|qt] [--json]\n"
-    "  velmora edit <code> [--user <user>] [--db <cs>] [--file <config>] [--run]\n"
+    "  velmora edit <code> [--key <value>] [--user <user>] [--db <cs>] [--file <config>] [--run]\n"
     "\n"
     "  --def     field declarations separated by ';', each a name and a type word\n"
     "            (NUMERO, LOGICO, FECHA; any other word is text): \"Codigo NUMERO; Nombre TEXTO\"\n"
@@ -500,15 +502,46 @@ int Edit(const std::string& code, const std::map<std::string, std::string>& opti
             return rc;
         }
         auto section = opened.form->SeccionM();
-        if (!section->PermitirADD) {
+        const auto key = options.find("--key");
+        const bool existing = key != options.end();
+        if (existing ? !section->PermitirEDIT : !section->PermitirADD) {
             mapp.Backend.reset();
-            std::cerr << "velmora edit: user '" << UserOf(options) << "' may not add records to " << code << '\n';
+            std::cerr << "velmora edit: user '" << UserOf(options) << "' may not " << (existing ? "edit" : "add")
+                      << " records of " << code << '\n';
             return 1;
         }
         std::string table;
-        section->NuevoRegistro(table);
-        std::cout << "New record of " << opened.form->Titulo << " (table " << table
-                  << "); an empty line keeps the value in brackets.\n";
+        if (existing) {
+            // The record of the first key table whose key field holds the value given (a bound
+            // parameter; table and column names come from the form's metadata).
+            std::shared_ptr<velmora::fields::TablaPrmt> first;
+            for (const auto& t : *section->Campos()->Tbls()) {
+                first = t;
+                break;
+            }
+            if (!first) {
+                mapp.Backend.reset();
+                std::cerr << "velmora edit: the form " << code << " has no key table to find a record in\n";
+                return 1;
+            }
+            auto rs = opened.cn->ExecuteParams("SELECT * FROM " + first->Key + " WHERE " + first->CampoLlave + " = ?",
+                                               {Variant(key->second)}, velmora::ado::adLockOptimistic);
+            if (rs->State() != velmora::ado::adStateOpen || rs->RecordCount() == 0) {
+                mapp.Backend.reset();
+                std::cerr << "velmora edit: no record of " << first->Key << " has " << first->CampoLlave << " = "
+                          << key->second << '\n';
+                return 1;
+            }
+            rs->MoveFirst();
+            section->EditarRegistro(table, rs);
+            section->ValorLlaveUnica = Variant(key->second);  // the WHERE value of the UPDATE
+            std::cout << "Record " << key->second << " of " << opened.form->Titulo << " (table " << table
+                      << "); an empty line keeps the value in brackets.\n";
+        } else {
+            section->NuevoRegistro(table);
+            std::cout << "New record of " << opened.form->Titulo << " (table " << table
+                      << "); an empty line keeps the value in brackets.\n";
+        }
         for (const auto& c : *section->Campos()) {
             if (!c || c->TablaAct.empty()) continue;
             std::cout << c->Nombre << " (" << c->Tipo() << ") [" << CellText(c->ValorActual()) << "]: " << std::flush;
@@ -529,7 +562,7 @@ int Edit(const std::string& code, const std::map<std::string, std::string>& opti
         if (run) {
             std::int64_t affected = 0;
             opened.cn->Execute(sql, affected);
-            std::cout << affected << (affected == 1 ? " row" : " rows") << " inserted\n";
+            std::cout << affected << (affected == 1 ? " row" : " rows") << (existing ? " updated\n" : " inserted\n");
         }
     } catch (...) {
         mapp.Backend.reset();

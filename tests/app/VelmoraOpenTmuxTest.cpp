@@ -277,6 +277,25 @@ TEST_F(VelmoraHostTest, EditAsksEachFieldPrintsTheInsertAndRunStoresIt) {
     EXPECT_NE(o.text.find("Lapiz O'Neil \\ rojo | 12.5"), std::string::npos) << o.text;
 }
 
+TEST_F(VelmoraHostTest, EditOfAnExistingRecordUpdatesOnlyTheChangedField) {
+    const std::string answers = db.Dir() + "/answers.txt";
+    // IdProducto kept, Descripcion changed (a quote and a backslash), the rest kept.
+    std::ofstream(answers) << "\nResma O'Neil \\ 80 g\n\n\n\n\n\n\n";
+    Output o = Shell(db.Host("edit PRODUCTOS --key P001 --run"), answers);
+    EXPECT_EQ(o.status, 0) << o.text;
+    EXPECT_NE(o.text.find("Descripcion (TEXTOSL) [Resma de papel carta 75 g]: "), std::string::npos) << o.text;
+    EXPECT_NE(o.text.find("UPDATE productos SET Descripcion = 'Resma O''Neil \\\\ 80 g' WHERE IdProducto = 'P001'"),
+              std::string::npos)
+        << o.text;
+    EXPECT_NE(o.text.find("1 row updated"), std::string::npos) << o.text;
+    o = Shell(db.Host("sql \"SELECT Descripcion FROM productos WHERE IdProducto = 'P001'\""));
+    EXPECT_NE(o.text.find("Resma O'Neil \\ 80 g"), std::string::npos) << o.text;
+    // A key that names no record.
+    o = Shell(db.Host("edit PRODUCTOS --key NOPE 2>&1"), answers);
+    EXPECT_EQ(o.status, 1) << o.text;
+    EXPECT_NE(o.text.find("no record of productos has IdProducto = NOPE"), std::string::npos) << o.text;
+}
+
 TEST_F(VelmoraHostTest, EditOfAFormTheUserMayNotOpenFails) {
     const Output o = Shell(db.Host("edit CLIENTES --user cajero 2>&1"));
     EXPECT_EQ(o.status, 1) << o.text;
