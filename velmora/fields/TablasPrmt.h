@@ -13,6 +13,7 @@
 
 #include "velmora/fields/TablaPrmt.h"
 #include "velmora/runtime/Collection.h"
+#include "velmora/runtime/ObjectIterator.h"
 #include "velmora/runtime/Object.h"
 #include "velmora/runtime/Variant.h"
 
@@ -22,34 +23,7 @@ class TablasPrmt : public runtime::Object {
 public:
     // Enumeration of the entries in registration order (range-for). It walks the entries as they
     // were when begin() was called, whatever the loop body adds or removes.
-    class const_iterator {
-    public:
-        using iterator_concept = std::input_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = std::shared_ptr<TablaPrmt>;
-        using difference_type = std::ptrdiff_t;
-        using reference = std::shared_ptr<TablaPrmt>;
-        using pointer = void;
-
-        const_iterator() = default;
-        std::shared_ptr<TablaPrmt> operator*() const { return it_->ObjectAs<TablaPrmt>(); }
-        const_iterator& operator++() {
-            ++it_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            auto before = *this;
-            ++it_;
-            return before;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.it_ == b.it_; }
-        friend bool operator==(const const_iterator& it, std::default_sentinel_t s) { return it.it_ == s; }
-
-    private:
-        friend class TablasPrmt;
-        explicit const_iterator(runtime::Collection::const_iterator it) : it_(std::move(it)) {}
-        runtime::Collection::const_iterator it_;
-    };
+    using const_iterator = runtime::ObjectIterator<TablaPrmt>;
 
     std::string TypeName() const override { return "TablasPrmt"; }
 

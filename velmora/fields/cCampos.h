@@ -20,6 +20,7 @@
 #include "velmora/fields/TablasPrmt.h"
 #include "velmora/fields/cCampo.h"
 #include "velmora/runtime/Collection.h"
+#include "velmora/runtime/ObjectIterator.h"
 #include "velmora/runtime/Guard.h"
 #include "velmora/runtime/Object.h"
 #include "velmora/runtime/Variant.h"
@@ -38,34 +39,7 @@ public:
     // In-order enumeration of the fields (range-for). It walks the list as it was when begin() was
     // called, whatever the loop body adds or removes. An item that is not a cCampo (something a
     // host put in through Add or Items) shows as nullptr.
-    class const_iterator {
-    public:
-        using iterator_concept = std::input_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = std::shared_ptr<cCampo>;
-        using difference_type = std::ptrdiff_t;
-        using reference = std::shared_ptr<cCampo>;
-        using pointer = void;
-
-        const_iterator() = default;
-        std::shared_ptr<cCampo> operator*() const { return it_->ObjectAs<cCampo>(); }
-        const_iterator& operator++() {
-            ++it_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            auto before = *this;
-            ++it_;
-            return before;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.it_ == b.it_; }
-        friend bool operator==(const const_iterator& it, std::default_sentinel_t s) { return it.it_ == s; }
-
-    private:
-        friend class cCampos;
-        explicit const_iterator(runtime::Collection::const_iterator it) : it_(std::move(it)) {}
-        runtime::Collection::const_iterator it_;
-    };
+    using const_iterator = runtime::ObjectIterator<cCampo>;
 
     // A new collection: rsg open and empty with its seven columns, Tbls empty, no fields, both
     // building counters at 0, IdForm empty.
