@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ExampleFiles.h"
+#include "HookedBackend.h"
 #include "ado/TestDatabase.h"
 #include "velmora/ado/Connection.h"
 #include "velmora/ado/Recordset.h"
@@ -44,18 +45,7 @@
 
 namespace velmora::formstest {
 
-// The scripted backend with a hook that runs while a message is showing, before the queued answer
-// is taken.
-class HookedBackend : public ui::scripted::ScriptedBackend {
-public:
-    std::function<void(const MessageRequest&)> WhileShowing;
-
-protected:
-    int ShowMessage(const MessageRequest& request) override {
-        if (WhileShowing) WhileShowing(request);
-        return ScriptedBackend::ShowMessage(request);
-    }
-};
+using velmora::test::HookedBackend;
 
 using velmora::test::ExampleFile;
 using velmora::test::ExamplesDir;
@@ -131,11 +121,7 @@ protected:
     }
 
     // The messages shown, one line each ("[Title] prompt {Buttons} -> Answer").
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> lines;
-        for (const auto& s : backend->Transcript()) lines.push_back(ui::scripted::ScriptedBackend::Describe(s));
-        return lines;
-    }
+    std::vector<std::string> Shown() const { return backend->Lines(); }
 
     std::shared_ptr<HookedBackend> backend;
 };
