@@ -7,6 +7,8 @@
 
 #include "velmora/runtime/Error.h"
 #include "velmora/ui/scripted/ScriptedBackend.h"
+
+#include <optional>
 #include "velmora/util/FrmMsgBox.h"
 #include "velmora/util/OutSQL.h"
 
@@ -110,6 +112,21 @@ void Type(std::string& text, int character) {
 
 } // namespace
 
+namespace {
+
+// Enter or Escape: the click of the dialog's default or cancel button, when it has one.
+template <class Record, class Click>
+void PressKeyButton(Record& record, const char* key, std::optional<int> button, const char* role, Click click) {
+    if (button) {
+        record(std::string(key) + " -> Click " + std::to_string(*button));
+        click(*button);
+    } else {
+        record(std::string(key) + " (no " + role + " button)");
+    }
+}
+
+} // namespace
+
 void ScriptedBackend::ShowDialog(util::FrmMsgBox& dialog, const runtime::ObjectPtr& owner) {
     constexpr std::string_view kind = "FrmMsgBox";
     dialog.Load();
@@ -141,20 +158,12 @@ void ScriptedBackend::ShowDialog(util::FrmMsgBox& dialog, const runtime::ObjectP
             dialog.Boton_Click(a.value);
             break;
         case K::Enter:
-            if (auto b = dialog.DefaultButton()) {
-                record("Enter -> Click " + std::to_string(*b));
-                dialog.Boton_Click(*b);
-            } else {
-                record("Enter (no default button)");
-            }
+            PressKeyButton(record, "Enter", dialog.DefaultButton(), "default",
+                           [&](int b) { dialog.Boton_Click(b); });
             break;
         case K::Escape:
-            if (auto b = dialog.CancelButton()) {
-                record("Escape -> Click " + std::to_string(*b));
-                dialog.Boton_Click(*b);
-            } else {
-                record("Escape (no cancel button)");
-            }
+            PressKeyButton(record, "Escape", dialog.CancelButton(), "cancel",
+                           [&](int b) { dialog.Boton_Click(b); });
             break;
         case K::Close:
             record("Close");
@@ -203,20 +212,12 @@ void ScriptedBackend::ShowDialog(util::OutSQL& dialog) {
             dialog.OKButton_Click(a.value);
             break;
         case K::Enter:
-            if (auto b = dialog.DefaultButton()) {
-                record("Enter -> Click " + std::to_string(*b));
-                dialog.OKButton_Click(*b);
-            } else {
-                record("Enter (no default button)");
-            }
+            PressKeyButton(record, "Enter", dialog.DefaultButton(), "default",
+                           [&](int b) { dialog.OKButton_Click(b); });
             break;
         case K::Escape:
-            if (auto b = dialog.CancelButton()) {
-                record("Escape -> Click " + std::to_string(*b));
-                dialog.OKButton_Click(*b);
-            } else {
-                record("Escape (no cancel button)");
-            }
+            PressKeyButton(record, "Escape", dialog.CancelButton(), "cancel",
+                           [&](int b) { dialog.OKButton_Click(b); });
             break;
         case K::Close:
             record("Close");
